@@ -34,6 +34,8 @@ public:
     T&& value() && { return std::get<0>(std::move(state_)); }
     const FileError& error() const { return std::get<1>(state_); }
 
+    T& operator*() & { return value(); }
+    const T& operator*() const& { return value(); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
