@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "store/Scrambler.h"
+#include "support/ProgramRun.h"
+#include "support/TestEnvironment.h"
+
+namespace feedcaster {
+namespace {
+
+using testing::BuiltProgram;
+using testing::ProgramOutput;
+using testing::ReadFile;
+using testing::RunProgram;
+using testing::TempDir;
+using testing::WriteFile;
+
+ProgramOutput Tool(std::vector<std::string> args) {
+    args.insert(args.begin(), BuiltProgram("feedcaster-tool"));
+    return RunProgram(args);
+}
+
+nlohmann::json ParseOutput(const ProgramOutput& run) {
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    return nlohmann::json::parse(run.out);
+}
+
+constexpr std::string_view kDatabaseText =
+    "<directory>\n"
+    "<item><dirname>Alpha Feeds</dirname><submiturl>http://alpha.example/add</submiturl>"
+    "<description>Caf\xE9 listings</description><pr>6</pr><feedtag>rss</feedtag>"
+    "<emailtag>mail</emailtag><authortag>who</authortag><titletag>title</titletag>"
+    "<urltag>site</urltag><desctag>about</desctag><keywordtag>kw</keywordtag>"
+    "<keywordnum>3</keywordnum><adddate>300</adddate></item>\n"
+    "<item><dirname>   </dirname><submiturl>http://skipped.example/</submiturl></item>\n"
+    "<item><submiturl>http://beta.example/</submiturl><dirname>Beta</dirname>"
+    "<adddate>99</adddate></item>\n"
+    "</directory>\n";
+
+TEST(FeedcasterToolList, PrintsTheRecordsAsTheProgramLoadsThem) {
+    TempDir dir;
+    WriteFile(dir / "dfs.dat", ScrambleBuffer(kDatabaseText, kDatabaseSeed));
+
+    const nlohmann::json listed =
+        ParseOutput(Tool({"list", "--dir-date", "100", (dir / "dfs.dat").string()}));
+    EXPECT_EQ(listed["dirDate"], 300);
+    ASSERT_EQ(listed["records"].size(), 2u);
+    const nlohmann::json expectedFirst = {
+        {"dirName", "Alpha Feeds"},
+        {"submitUrl", "http://alpha.example/add"},
+        {"description", "Caf\xEF\xBF\xBD listings"},  // the Windows-1252 byte shows as U+FFFD
+        {"pageRank", 6},
+        {"feedTag", "rss"},
+        {"emailTag", "mail"},
+        {"authorTag", "who"},
+        {"titleTag", "title"},
+        {"descTag", "about"},
+        {"urlTag", "site"},
+        {"keywordTag", "kw"},
+        {"keywordNum", 3},
+        {"isNew", true}};
+    EXPECT_EQ(listed["records"][0], expectedFirst);
+    EXPECT_EQ(listed["records"][1]["dirName"], "Beta");
+    EXPECT_EQ(listed["records"][1]["isNew"], false);
+    EXPECT_EQ(listed["records"][1]["keywordTag"], "");
+
+    // Without --dir-date the stored date is 0: nothing is new, the first record's date is left.
+    const nlohmann::json plain = ParseOutput(Tool({"list", (dir / "dfs.dat").string()}));
+    EXPECT_EQ(plain["dirDate"], 300);
+    EXPECT_EQ(plain["records"][0]["isNew"], false);
+}
+
+TEST(FeedcasterToolList, EmptyDatabaseKeepsTheGivenDate) {
+    TempDir dir;
+    WriteFile(dir / "dfs.dat", "");
+    const nlohmann::json listed =
+        ParseOutput(Tool({"list", (dir / "dfs.dat").string(), "--dir-date", "-7"}));
+    EXPECT_EQ(listed, (nlohmann::json{{"dirDate", -7}, {"records", nlohmann::json::array()}}));
+}
+
+TEST(FeedcasterToolPack, PackAndUnpackGiveBackEveryByte) {
+    TempDir dir;
+    const std::string plain = std::string(kDatabaseText) + std::string("\0tail\xFF", 6);
+    WriteFile(dir / "plain.xml", plain);
+
+    ASSERT_EQ(Tool({"pack", (dir / "plain.xml").string(), (dir / "dfs.dat").string()}).exitStatus,
+              0);
+    EXPECT_EQ(ReadFile(dir / "dfs.dat"), ScrambleBuffer(plain, kDatabaseSeed));
+
+    const ProgramOutput toStdout = Tool({"unpack", (dir / "dfs.dat").string()});
+    EXPECT_EQ(toStdout.exitStatus, 0);
+    EXPECT_EQ(toStdout.out, plain);
+
+    ASSERT_EQ(Tool({"unpack", (dir / "dfs.dat").string(), (dir / "out.xml").string()}).exitStatus,
+              0);
+    EXPECT_EQ(ReadFile(dir / "out.xml"), plain);
+}
+
+TEST(FeedcasterToolProfiles, PrintsAndSavesTheProfiles) {
+    TempDir dir;
+    const std::string content =
+        "http://a.example/rss\x03"
+        "Ann\x03"
+        "ann@a.example\x03"
+        "A\x03"
+        "http://a.example/\x03"
+        "line one\x01\x02line two\x03"
+        "x,y\x03"
+        "Alpha Feeds\x04"
+        "Beta\x04\n"
+        "http://b.example/rss\x03\x03\x03\x03\x03\x03\x03\n";
+    WriteFile(dir / "FeedInfo.dat", content);
+
+    const nlohmann::json listed = ParseOutput(Tool(
+        {"profiles", (dir / "FeedInfo.dat").string(), "--save", (dir / "saved.dat").string()}));
+    ASSERT_EQ(listed["profiles"].size(), 2u);
+    const nlohmann::json expectedFirst = {{"feedUrl", "http://a.example/rss"},
+                                          {"authorName", "Ann"},
+                                          {"emailAddress", "ann@a.example"},
+                                          {"feedTitle", "A"},
+                                          {"websiteUrl", "http://a.example/"},
+                                          {"feedDescription", "line one\r\nline two"},
+                                          {"feedTags", "x,y"},
+                                          {"submittedDirs", {"Alpha Feeds", "Beta"}}};
+    EXPECT_EQ(listed["profiles"][0], expectedFirst);
+    EXPECT_EQ(listed["profiles"][1]["submittedDirs"], nlohmann::json::array());
+    EXPECT_EQ(ReadFile(dir / "saved.dat"), content);
+}
+
+TEST(FeedcasterToolErrors, ExitStatusTellsWhatWentWrong) {
+    TempDir dir;
+    const std::string missing = (dir / "missing.dat").string();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string inStderr;
+    };
+    const std::vector<Case> cases = {
+        {{"list", missing}, 1, missing},
+        {{"profiles", missing}, 1, missing},
+        {{"unpack", missing}, 1, missing},
+        {{"pack", missing, (dir / "out").string()}, 1, missing},
+        {{"pack", dir.path().string(), (dir / "out").string()}, 1, dir.path().string()},
+        {{}, 2, "Usage:"},
+        {{"frobnicate"}, 2, "Usage:"},
+        {{"list"}, 2, "Usage:"},
+        {{"list", "--dir-date", "soon", missing}, 2, "--dir-date"},
+        {{"pack", missing}, 2, "Usage:"},
+        {{"profiles", missing, "--save"}, 2, "--save"},
+    };
+    for (const Case& c : cases) {
+        const ProgramOutput run = Tool(c.args);
+        EXPECT_EQ(run.exitStatus, c.status) << ::testing::PrintToString(c.args);
+        EXPECT_NE(run.err.find(c.inStderr), std::string::npos)
+            << ::testing::PrintToString(c.args) << ": " << run.err;
+        EXPECT_TRUE(run.out.empty()) << ::testing::PrintToString(c.args);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+}
+
+TEST(FeedcasterToolHelp, ExplainsEveryCommand) {
+    const ProgramOutput run = Tool({"--help"});
+    EXPECT_EQ(run.exitStatus, 0);
+    for (const char* command : {"pack IN OUT", "unpack IN [OUT]", "list [--dir-date N] FILE",
+                                "profiles FILE [--save OUT]"}) {
+        EXPECT_NE(run.out.find(command), std::string::npos) << command;
+    }
+}
+
+}  // namespace
+}  // namespace feedcaster
