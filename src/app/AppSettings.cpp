@@ -44,14 +44,10 @@ Glib::RefPtr<Glib::KeyFile> LoadKeyFile(const std::filesystem::path& file) {
 AppSettings LoadSettings(const std::filesystem::path& file) {
     AppSettings settings;
     const auto keyFile = LoadKeyFile(file);
-    if (!keyFile) {
+    if (!keyFile || !keyFile->has_group(kSection) || !keyFile->has_key(kSection, kDirDateKey)) {
         return settings;
     }
-    try {
-        settings.dirDate = ParseDecimal(keyFile->get_value(kSection, kDirDateKey).raw());
-    } catch (const Glib::KeyFileError&) {
-        // Missing section or key: the default stays.
-    }
+    settings.dirDate = ParseDecimal(keyFile->get_value(kSection, kDirDateKey).raw());
     return settings;
 }
 
