@@ -44,7 +44,7 @@ int Unpack(const std::vector<std::string>& args, ToolStreams& streams) {
     return streams.out ? kExitSuccess : FileFailure(streams, "standard output: write failed");
 }
 
-nlohmann::json RecordJson(const DirectoryRecord& record) {
+nlohmann::ordered_json RecordJson(const DirectoryRecord& record) {
     return {{"dirName", record.dirName},
             {"submitUrl", record.submitUrl},
             {"description", record.description},
@@ -80,7 +80,7 @@ int List(const std::vector<std::string>& args, ToolStreams& streams) {
     if (!load) {
         return FileFailure(streams, load.error().Message());
     }
-    nlohmann::json records = nlohmann::json::array();
+    nlohmann::ordered_json records = nlohmann::ordered_json::array();
     for (const DirectoryRecord& record : load->database.records) {
         records.push_back(RecordJson(record));
     }

@@ -6,7 +6,7 @@ namespace feedcaster::tool {
 
 namespace {
 
-nlohmann::json ProfileJson(const FeedProfile& profile) {
+nlohmann::ordered_json ProfileJson(const FeedProfile& profile) {
     return {{"feedUrl", profile.feedUrl},           {"authorName", profile.authorName},
             {"emailAddress", profile.emailAddress}, {"feedTitle", profile.feedTitle},
             {"websiteUrl", profile.websiteUrl},     {"feedDescription", profile.feedDescription},
@@ -33,7 +33,7 @@ int Profiles(const std::vector<std::string>& args, ToolStreams& streams) {
     if (!load) {
         return FileFailure(streams, load.error().Message());
     }
-    nlohmann::json profiles = nlohmann::json::array();
+    nlohmann::ordered_json profiles = nlohmann::ordered_json::array();
     for (const FeedProfile& profile : load->store.profiles) {
         profiles.push_back(ProfileJson(profile));
     }

@@ -5,8 +5,8 @@
 
 namespace feedcaster::tool {
 
-void PrintJson(std::ostream& out, const nlohmann::json& document) {
-    out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+void PrintJson(std::ostream& out, const nlohmann::ordered_json& document) {
+    out << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
 int UsageError(ToolStreams& streams, std::string_view command, std::string_view problem) {

@@ -29,8 +29,9 @@ struct ToolCommand {
     int (*run)(const std::vector<std::string>& args, ToolStreams& streams);
 };
 
-// Prints one JSON document; bytes that are not valid UTF-8 come out as U+FFFD.
-void PrintJson(std::ostream& out, const nlohmann::json& document);
+// Prints one JSON document, keys in the order given; bytes that are not valid UTF-8 come out as
+// U+FFFD.
+void PrintJson(std::ostream& out, const nlohmann::ordered_json& document);
 
 // Reports a usage error for `command` and returns kExitUsage; main then prints the usage.
 int UsageError(ToolStreams& streams, std::string_view command, std::string_view problem);
