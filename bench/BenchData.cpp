@@ -39,7 +39,9 @@ constexpr std::array<std::string_view, 6> kDescHints = {
     "description", "desc", "about", "summary", "blog_description", "txtDescription"};
 constexpr std::array<std::string_view, 6> kKeywordHints = {"keywords", "tags",     "tag",
                                                            "keyword",  "category", "txtKeywords"};
-constexpr std::array<std::string_view, 5> kTopLevel = {"com", "net", "org", "info", "example"};
+// Names reserved for examples, so that no generated address is anyone's site.
+constexpr std::array<std::string_view, 5> kTopLevel = {"example", "example.com", "example.net",
+                                                       "example.org", "test"};
 
 class Generator {
 public:

@@ -49,6 +49,17 @@ void UnscrambleInto(benchmark::State& state) {
     CountBytes(state, input.size());
 }
 
+// As the database loader does it: the file's buffer unscrambled where it lies. Each pass
+// unscrambles the previous one's result; the work does not depend on the bytes.
+void UnscrambleInPlace(benchmark::State& state) {
+    std::string buffer = ScrambledBytes(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        feedcaster::UnscrambleInto(buffer, buffer.data(), kDatabaseSeed);
+        benchmark::ClobberMemory();
+    }
+    CountBytes(state, buffer.size());
+}
+
 void UnscrambleBuffer(benchmark::State& state) {
     const std::string& input = ScrambledBytes(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
@@ -94,6 +105,7 @@ int main(int argc, char** argv) {
     using namespace feedcaster::bench;
     return RunGroupedByArgument(argc, argv,
                                 {{"BM_UnscrambleInto", UnscrambleInto},
+                                 {"BM_UnscrambleInPlace", UnscrambleInPlace},
                                  {"BM_UnscrambleBuffer", UnscrambleBuffer},
                                  {"BM_Memcpy", Memcpy},
                                  {"BM_NaiveByteLoop", NaiveByteLoop}},
