@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@ namespace feedcaster {
 namespace {
 
 using testing::BuiltProgramDirectory;
+using testing::FolderEntries;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -41,15 +43,6 @@ std::vector<bool> NewMarks(const DirectoryDatabase& database) {
         marks.push_back(record.isNew);
     }
     return marks;
-}
-
-std::vector<std::string> Entries(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 constexpr std::string_view kTwoProfiles =
@@ -135,7 +128,7 @@ TEST(LoadApplicationData, FirstRunInAnEmptyFolderCreatesNothing) {
     EXPECT_FALSE(report.profilesUnreadable);
     EXPECT_EQ(report.droppedProfileLines, 0u);
     EXPECT_FALSE(report.settingsSaveError);
-    EXPECT_TRUE(Entries(dir.path()).empty());
+    EXPECT_TRUE(FolderEntries(dir.path()).empty());
 }
 
 TEST(LoadApplicationData, LoadsSettingsThenProfilesThenTheDatabase) {
@@ -185,7 +178,7 @@ TEST(LoadApplicationData, InstalledFilesStandInForMissingDataFiles) {
     EXPECT_EQ(NewMarks(state.directoryDb), (std::vector<bool>{true, true, false}));
     EXPECT_FALSE(report.settingsSaveError);
     // The new date goes to the data folder; the installed copy is never written.
-    EXPECT_EQ(Entries(data.path()), std::vector<std::string>{"Setting.ini"});
+    EXPECT_EQ(FolderEntries(data.path()), std::set<std::string>{"Setting.ini"});
     EXPECT_EQ(LoadSettings(data / "Setting.ini").dirDate, 300);
     EXPECT_EQ(ReadFile(installed / "Setting.ini"), installedSettings);
 

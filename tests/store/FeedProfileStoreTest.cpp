@@ -18,6 +18,7 @@ namespace feedcaster {
 namespace {
 
 using namespace std::string_literals;
+using testing::FolderEntries;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -55,15 +56,6 @@ std::vector<std::string> Urls(const FeedProfileStore& store) {
         urls.push_back(profile.feedUrl);
     }
     return urls;
-}
-
-// The names in a folder, to see that a save left no temporary file behind.
-std::set<std::string> Entries(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
 }
 
 FeedProfileStore Store(std::vector<FeedProfile> profiles) {
@@ -229,13 +221,13 @@ TEST(FeedProfileFile, FailedSaveReportsAndLeavesEverythingAsItWas) {
     // The target is a folder with content: it is not replaced.
     std::filesystem::create_directory(dir / "FeedInfo.dat");
     WriteFile(dir / "FeedInfo.dat" / "keep", "kept");
-    const auto before = Entries(dir.path());
+    const auto before = FolderEntries(dir.path());
     const auto isFolder = SaveFeedProfiles(dir / "FeedInfo.dat", store);
     ASSERT_TRUE(isFolder);
     EXPECT_NE(isFolder->errorNumber, 0);
     EXPECT_FALSE(isFolder->Message().empty());
     EXPECT_EQ(ReadFile(dir / "FeedInfo.dat" / "keep"), "kept");
-    EXPECT_EQ(Entries(dir.path()), before);
+    EXPECT_EQ(FolderEntries(dir.path()), before);
 }
 
 TEST(FeedProfileFile, WriteFailureHalfwayLeavesTheOldFileWhole) {
@@ -243,7 +235,7 @@ TEST(FeedProfileFile, WriteFailureHalfwayLeavesTheOldFileWhole) {
     TempDir dir;
     const std::string old = Fields("http://old/") + "Old\x04\n";
     WriteFile(dir / "FeedInfo.dat", old);
-    const auto before = Entries(dir.path());
+    const auto before = FolderEntries(dir.path());
     const FeedProfileStore store = Store({Profile("http://new/", {}, std::string(8192, 'n'))});
 
     struct rlimit saved {};
@@ -259,7 +251,7 @@ TEST(FeedProfileFile, WriteFailureHalfwayLeavesTheOldFileWhole) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->errorNumber, EFBIG);
     EXPECT_EQ(ReadFile(dir / "FeedInfo.dat"), old);
-    EXPECT_EQ(Entries(dir.path()), before);
+    EXPECT_EQ(FolderEntries(dir.path()), before);
 }
 
 TEST(FeedProfileFile, SavedFileKeepsTheOldPermissions) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 
 // The exact bytes of `file`; fails the current test when it cannot be read.
 std::string ReadFile(const std::filesystem::path& file);
+
+// The names of the entries of `folder`, e.g. to see that a save left no temporary file behind.
+std::set<std::string> FolderEntries(const std::filesystem::path& folder);
 
 // The folder that the test binary and the other built programs were put in.
 std::filesystem::path BuiltProgramDirectory();
