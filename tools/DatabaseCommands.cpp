@@ -61,22 +61,21 @@ nlohmann::ordered_json RecordJson(const DirectoryRecord& record) {
 }
 
 int List(const std::vector<std::string>& args, ToolStreams& streams) {
-    int dirDate = 0;
-    std::vector<std::string> files;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--dir-date") {
-            if (i + 1 == args.size() || !ParseIntegerOption(args[i + 1], dirDate)) {
-                return UsageError(streams, "list", "--dir-date needs a whole number");
-            }
-            ++i;
-        } else {
-            files.push_back(args[i]);
-        }
+    std::string problem;
+    const auto parsed = ParseArguments(args, {"--dir-date"}, problem);
+    if (!parsed) {
+        return UsageError(streams, "list", problem);
     }
-    if (files.size() != 1) {
+    int dirDate = 0;
+    if (const std::string* value = parsed->Last("--dir-date");
+        value != nullptr && !ParseIntegerOption(*value, dirDate)) {
+        return UsageError(streams, "list", "--dir-date needs a whole number");
+    }
+    if (parsed->positional.size() != 1) {
         return UsageError(streams, "list", "expects one FILE");
     }
-    const auto load = ReadDirectoryDatabase(files[0], dirDate);
+    const std::string& file = parsed->positional[0];
+    const auto load = ReadDirectoryDatabase(file, dirDate);
     if (!load) {
         return FileFailure(streams, load.error().Message());
     }

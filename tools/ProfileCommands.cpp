@@ -14,22 +14,16 @@ nlohmann::ordered_json ProfileJson(const FeedProfile& profile) {
 }
 
 int Profiles(const std::vector<std::string>& args, ToolStreams& streams) {
-    std::optional<std::string> saveTo;
-    std::vector<std::string> files;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--save") {
-            if (i + 1 == args.size()) {
-                return UsageError(streams, "profiles", "--save needs a file");
-            }
-            saveTo = args[++i];
-        } else {
-            files.push_back(args[i]);
-        }
+    std::string problem;
+    const auto parsed = ParseArguments(args, {"--save"}, problem);
+    if (!parsed) {
+        return UsageError(streams, "profiles", problem);
     }
-    if (files.size() != 1) {
+    if (parsed->positional.size() != 1) {
         return UsageError(streams, "profiles", "expects one FILE");
     }
-    const auto load = LoadFeedProfiles(files[0]);
+    const std::string* saveTo = parsed->Last("--save");
+    const auto load = LoadFeedProfiles(parsed->positional[0]);
     if (!load) {
         return FileFailure(streams, load.error().Message());
     }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <iosfwd>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +41,22 @@ int UsageError(ToolStreams& streams, std::string_view command, std::string_view 
 
 // Reports a file error ("feedcaster-tool: FILE: reason") and returns kExitFileError.
 int FileFailure(ToolStreams& streams, std::string_view message);
+
+// A command's arguments: the values of its options ("--name value", an option given twice keeps
+// both values in order) and the other arguments in order.
+struct ParsedArguments {
+    std::map<std::string, std::vector<std::string>, std::less<>> options;
+    std::vector<std::string> positional;
+
+    // The last value given for `option`, if any.
+    const std::string* Last(std::string_view option) const;
+};
+
+// Splits `args` by the options the command knows, each of which takes a value. Nothing when an
+// option lacks its value; `problem` then says which.
+std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& args,
+                                              std::initializer_list<std::string_view> options,
+                                              std::string& problem);
 
 // Parses a whole decimal 32-bit integer option value; false when it is not one.
 bool ParseIntegerOption(std::string_view text, int& value);
