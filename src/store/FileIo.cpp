@@ -11,29 +11,9 @@ namespace feedcaster {
 
 namespace {
 
-// Owns a POSIX file descriptor.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { Close(); }
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now and tells whether the close succeeded (a close can report a failed write).
-    bool Close() {
-        if (fd_ < 0) {
-            return true;
-        }
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc == 0;
-    }
-
-private:
-    int fd_;
-};
+// Big enough that a read costs little next to copying its bytes, small enough to stay in the
+// cache while the caller takes them from it.
+constexpr size_t kPieceSize = 64 << 10;
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -59,7 +39,22 @@ FileError SystemError(const std::filesystem::path& file, int error) {
     return FileError{file, ErrnoText(error), error};
 }
 
-Result<std::string> ReadWholeFile(const std::filesystem::path& file) {
+bool FileDescriptor::Close() {
+    if (fd_ < 0) {
+        return true;
+    }
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc == 0;
+}
+
+FileReader::FileReader(std::filesystem::path file, FileDescriptor fd, size_t sizeHint)
+    : file_(std::move(file)),
+      fd_(std::move(fd)),
+      sizeHint_(sizeHint),
+      buffer_(new char[kPieceSize]) {}
+
+Result<FileReader> FileReader::Open(const std::filesystem::path& file) {
     FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) {
         return SystemError(file, errno);
@@ -71,28 +66,39 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& file) {
     if (S_ISDIR(info.st_mode)) {
         return SystemError(file, EISDIR);
     }
-    std::string bytes;
-    // The size is a hint only: the file may change while it is read, and pipes report 0.
-    bytes.resize(info.st_size > 0 ? static_cast<size_t>(info.st_size) : 4096);
-    size_t filled = 0;
+    return FileReader(file, std::move(fd),
+                      info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0);
+}
+
+Result<std::string_view> FileReader::Next() {
     for (;;) {
-        if (filled == bytes.size()) {
-            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(fd_.get(), buffer_.get(), kPieceSize);
+        if (got >= 0) {
+            return std::string_view(buffer_.get(), static_cast<size_t>(got));
         }
-        const ssize_t got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return SystemError(file, errno);
+        if (errno != EINTR) {
+            return SystemError(file_, errno);
         }
-        if (got == 0) {
-            break;
-        }
-        filled += static_cast<size_t>(got);
     }
-    bytes.resize(filled);
-    return bytes;
+}
+
+Result<std::string> ReadWholeFile(const std::filesystem::path& file) {
+    auto reader = FileReader::Open(file);
+    if (!reader) {
+        return reader.error();
+    }
+    std::string bytes;
+    bytes.reserve(reader->SizeHint());
+    for (;;) {
+        const auto piece = reader->Next();
+        if (!piece) {
+            return piece.error();
+        }
+        if (piece->empty()) {
+            return bytes;
+        }
+        bytes.append(*piece);
+    }
 }
 
 SaveError WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {

@@ -1,12 +1,60 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include <utility>
 
 #include "store/FileError.h"
 
 namespace feedcaster {
+
+// Owns a POSIX file descriptor.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+        return *this;
+    }
+    ~FileDescriptor() { Close(); }
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now and tells whether the close succeeded (a close can report a failed write).
+    bool Close();
+
+private:
+    int fd_;
+};
+
+// A file read from start to end in pieces, each into the same small buffer: for callers that
+// change the bytes on their way into their own storage, which is then written only once.
+class FileReader {
+public:
+    // Opens `file` for reading; a directory gives EISDIR.
+    static Result<FileReader> Open(const std::filesystem::path& file);
+
+    // The file's size when it was opened. A hint only: the file may change while it is read, and
+    // pipes report 0.
+    size_t SizeHint() const { return sizeHint_; }
+
+    // The next piece of the file, valid until the next call; empty at the end of the file.
+    Result<std::string_view> Next();
+
+private:
+    FileReader(std::filesystem::path file, FileDescriptor fd, size_t sizeHint);
+
+    std::filesystem::path file_;
+    FileDescriptor fd_;
+    size_t sizeHint_;
+    std::unique_ptr<char[]> buffer_;
+};
 
 // Reads a whole file as raw bytes.
 Result<std::string> ReadWholeFile(const std::filesystem::path& file);
