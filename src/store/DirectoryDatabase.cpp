@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -335,6 +336,38 @@ int32_t Number(const FieldValues& values, Field field) {
     return values[field] ? ParseDecimal(*values[field]) : 0;
 }
 
+// A growing text whose memory is not zero-filled first: its bytes are written once, as they come.
+class PlainText {
+public:
+    explicit PlainText(size_t capacity) { Reserve(capacity); }
+
+    // Room for `size` more bytes at the end, for the caller to fill.
+    char* Extend(size_t size) {
+        if (size > capacity_ - size_) {
+            Reserve(std::max(size_ + size, capacity_ * 2));
+        }
+        char* room = bytes_.get() + size_;
+        size_ += size;
+        return room;
+    }
+
+    std::string_view view() const { return std::string_view(bytes_.get(), size_); }
+
+private:
+    void Reserve(size_t capacity) {
+        std::unique_ptr<char[]> bigger(new char[capacity]);
+        if (size_ > 0) {
+            std::memcpy(bigger.get(), bytes_.get(), size_);
+        }
+        bytes_ = std::move(bigger);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> bytes_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 }  // namespace
 
 void DirectoryDatabase::Append(DirectoryRecord record) {
@@ -415,18 +448,30 @@ DirectoryLoad ParseDirectoryDatabase(std::string_view plainText, int32_t storedD
 }
 
 Result<DirectoryLoad> ReadDirectoryDatabase(const std::filesystem::path& file, int32_t storedDate) {
-    auto bytes = ReadWholeFile(file);
-    if (!bytes) {
-        return bytes.error();
+    auto reader = FileReader::Open(file);
+    if (!reader) {
+        return reader.error();
     }
-    if (bytes->empty()) {
+    // Each piece is unscrambled straight from the reader's small buffer, which stays in the cache,
+    // into the text: the text's memory is written once.
+    PlainText text(reader->SizeHint());
+    Unscrambler unscrambler(kDatabaseSeed);
+    for (;;) {
+        const auto piece = reader->Next();
+        if (!piece) {
+            return piece.error();
+        }
+        if (piece->empty()) {
+            break;
+        }
+        unscrambler.Feed(*piece, text.Extend(piece->size()));
+    }
+    if (text.view().empty()) {
         DirectoryLoad empty;
         empty.dirDate = storedDate;
         return empty;
     }
-    std::string& text = bytes.value();
-    UnscrambleInto(text, text.data(), kDatabaseSeed);
-    return ParseDirectoryDatabase(text, storedDate);
+    return ParseDirectoryDatabase(text.view(), storedDate);
 }
 
 }  // namespace feedcaster

@@ -80,17 +80,20 @@ void UnscrambleSse2(const uint8_t* in, uint8_t* out, size_t blocks, uint16_t& ke
 
 }  // namespace
 
-void UnscrambleInto(std::string_view scrambled, char* out, uint32_t seed) {
-    const auto* in = reinterpret_cast<const uint8_t*>(scrambled.data());
+void Unscrambler::Feed(std::string_view piece, char* out) {
+    const auto* in = reinterpret_cast<const uint8_t*>(piece.data());
     auto* target = reinterpret_cast<uint8_t*>(out);
-    uint16_t key = static_cast<uint16_t>(seed);
     size_t done = 0;
 #if defined(__SSE2__)
-    const size_t blocks = scrambled.size() / 8;
-    UnscrambleSse2(in, target, blocks, key);
+    const size_t blocks = piece.size() / 8;
+    UnscrambleSse2(in, target, blocks, key_);
     done = blocks * 8;
 #endif
-    UnscrambleScalar(in + done, target + done, scrambled.size() - done, key);
+    UnscrambleScalar(in + done, target + done, piece.size() - done, key_);
+}
+
+void UnscrambleInto(std::string_view scrambled, char* out, uint32_t seed) {
+    Unscrambler(seed).Feed(scrambled, out);
 }
 
 std::string UnscrambleBuffer(std::string_view scrambled, uint32_t seed) {

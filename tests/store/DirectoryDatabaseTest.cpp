@@ -1,6 +1,7 @@
 #include "store/DirectoryDatabase.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -435,6 +437,35 @@ TEST(ReadDirectoryDatabase, UnscramblesAndParsesTheFile) {
     EXPECT_FALSE(load->database.records[1].isNew);
     EXPECT_EQ(load->dirDate, 20240101);
     EXPECT_TRUE(load->saveDirDate);
+}
+
+TEST(ReadDirectoryDatabase, ReadsFilesOfEverySizeWhole) {
+    // A file of many read pieces, once with its size known beforehand and once from a pipe, which
+    // reports none, so the text grows as it comes.
+    std::vector<std::string> items;
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) {
+        names.push_back("Directory " + std::to_string(i));
+        items.push_back(Item(names.back(), std::to_string(30000 - i)));
+    }
+    const std::string scrambled = ScrambleBuffer(Directory(items), kDatabaseSeed);
+    ASSERT_GT(scrambled.size(), 200000u);
+    TempDir dir;
+    WriteFile(dir / "dfs.dat", scrambled);
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::thread writer([&] { WriteFile(dir / "pipe", scrambled); });
+    for (const auto& file : {dir / "dfs.dat", dir / "pipe"}) {
+        const auto load = ReadDirectoryDatabase(file, 29000);
+        if (!load.ok()) {
+            ADD_FAILURE() << load.error().Message();
+            continue;
+        }
+        EXPECT_EQ(Names(load->database), names) << file;
+        EXPECT_EQ(load->dirDate, 30000) << file;
+        EXPECT_TRUE(load->database.records[999].isNew) << file;
+        EXPECT_FALSE(load->database.records[1000].isNew) << file;
+    }
+    writer.join();
 }
 
 TEST(ReadDirectoryDatabase, ZeroByteInTheFileHidesTheRest) {

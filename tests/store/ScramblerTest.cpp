@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -59,6 +60,22 @@ TEST(Scrambler, AgreesWithTheDefinitionOnEveryLengthAndSeed) {
     }
     const std::string large = RandomBytes(100003, 7);
     EXPECT_EQ(UnscrambleBuffer(large, kDatabaseSeed), UnscrambleByDefinition(large, kDatabaseSeed));
+}
+
+TEST(Scrambler, PiecesFedInOrderGiveTheWhole) {
+    // Pieces of every length up to a few blocks, and long ones, start at every offset of a block.
+    const std::string input = RandomBytes(200000, 5);
+    std::mt19937 random(9);
+    for (const size_t longest : {size_t{40}, size_t{70000}}) {
+        std::string plain(input.size(), '\0');
+        Unscrambler unscrambler(kDatabaseSeed);
+        for (size_t done = 0; done < input.size();) {
+            const size_t size = std::min(input.size() - done, random() % (longest + 1));
+            unscrambler.Feed(std::string_view(input).substr(done, size), plain.data() + done);
+            done += size;
+        }
+        EXPECT_EQ(plain, UnscrambleByDefinition(input, kDatabaseSeed)) << "longest " << longest;
+    }
 }
 
 TEST(Scrambler, ScrambleIsTheInverse) {
