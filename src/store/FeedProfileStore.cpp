@@ -38,26 +38,35 @@ std::array<const std::string*, 7> Fields(const FeedProfile& profile) {
             &profile.feedTags};
 }
 
-// One line without its line feed; false when a field separator is missing.
-bool ParseLine(std::string_view rawLine, FeedProfile& profile) {
-    std::string line;
-    line.reserve(rawLine.size());
-    AppendReplacing(line, rawLine, kEscapedLineBreak, kLineBreak);
+// Sets `target` to a stored text, its 0x01 0x02 pairs turned back into CR LF. Such a pair lies
+// within one field or name, since neither byte is a separator, so each can be restored alone.
+void AssignRestored(std::string& target, std::string_view stored) {
+    if (stored.find(kEscapedLineBreak) == std::string_view::npos) {
+        target.assign(stored);
+        return;
+    }
+    target.clear();
+    AppendReplacing(target, stored, kEscapedLineBreak, kLineBreak);
+}
 
+// One line without its line feed; false when a field separator is missing.
+bool ParseLine(std::string_view line, FeedProfile& profile) {
     std::string_view rest = line;
     for (std::string* field : Fields(profile)) {
         const size_t end = rest.find(kFieldEnd);
         if (end == std::string_view::npos) {
             return false;
         }
-        field->assign(rest.substr(0, end));
+        AssignRestored(*field, rest.substr(0, end));
         rest.remove_prefix(end + 1);
     }
     // Each name ends with 0x04; text after the last one is not a name (a carriage return from a
     // file with CR LF line ends, or a name cut off).
+    profile.submittedDirs.reserve(
+        static_cast<size_t>(std::count(rest.begin(), rest.end(), kNameEnd)));
     for (size_t end = rest.find(kNameEnd); end != std::string_view::npos;
          end = rest.find(kNameEnd)) {
-        profile.submittedDirs.emplace_back(rest.substr(0, end));
+        AssignRestored(profile.submittedDirs.emplace_back(), rest.substr(0, end));
         rest.remove_prefix(end + 1);
     }
     return true;
