@@ -2,6 +2,8 @@
 // the same text already unscrambled in memory, bare and with the values copied out, and against a
 // plain read of the file.
 
+#include <malloc.h>
+
 #include <pugixml.hpp>
 
 #include <cstdlib>
@@ -162,6 +164,9 @@ void PlainFileRead(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     using namespace feedcaster::bench;
+    // glibc raises its threshold for serving large blocks by mmap as large blocks are freed, so
+    // without a fixed threshold each case's speed would depend on the cases that ran before it.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
     return RunGroupedByArgument(
         argc, argv,
         {{"BM_ReadDirectoryDatabase", ReadDirectoryDatabase},
