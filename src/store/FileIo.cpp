@@ -104,7 +104,10 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& file) {
 SaveError WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
     const std::filesystem::path directory =
         file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::string pattern = (directory / ("." + file.filename().string() + ".XXXXXX")).string();
+    // A hidden name beside the file: ".FeedInfo.dat.XXXXXX".
+    std::string temporaryName = ".";
+    temporaryName.append(file.filename().string()).append(".XXXXXX");
+    std::string pattern = (directory / temporaryName).string();
     FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (!fd.valid()) {
         return SystemError(file, errno);
