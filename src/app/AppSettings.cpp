@@ -47,6 +47,11 @@ bool IsKeyLine(std::string_view line) {
 // the whole file: ';' comments, stray text, keys before the first section. Carriage returns are
 // dropped, and such lines become '#' comments, so that the rest is read and a save keeps them.
 std::string AsKeyFileText(std::string_view bytes) {
+    // Editors that save as UTF-8 may put a byte order mark before the first group.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.starts_with(kByteOrderMark)) {
+        bytes.remove_prefix(kByteOrderMark.size());
+    }
     std::string text;
     text.reserve(bytes.size());
     bool inGroup = false;

@@ -43,6 +43,7 @@ TEST(LoadSettings, ReadsDirDateOrZero) {
         {"no digits", "[RSS]\nDirDate=abc\n", 0},
         {"beyond 32 bits", "[RSS]\nDirDate=99999999999\n", std::numeric_limits<int32_t>::max()},
         {"Windows line ends", "[RSS]\r\nDirDate=123\r\n", 123},
+        {"UTF-8 byte order mark", "\xEF\xBB\xBF[RSS]\r\nDirDate=31\r\n", 31},
         {"other sections around it", "# saved\n[A]\nx=1\n\n[RSS]\nDirDate=77\n[B]\ny=2\n", 77},
         // What a Windows profile file may hold and Windows reads past.
         {"semicolon comment", "; settings\n[RSS]\nDirDate=9\n", 9},
