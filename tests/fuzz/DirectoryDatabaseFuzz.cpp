@@ -2,70 +2,17 @@
 // give, item by item (NextTaggedElement) and element by element (ExtractTagValue), for any text.
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <string_view>
 
 #include "store/DirectoryDatabase.h"
-#include "store/TagScan.h"
-
-namespace {
-
-using feedcaster::DirectoryDatabase;
-using feedcaster::DirectoryLoad;
-using feedcaster::DirectoryRecord;
-using feedcaster::ExtractTagValue;
-using feedcaster::NextTaggedElement;
-using feedcaster::ParseDecimal;
-
-DirectoryLoad LoadByPlainScans(std::string_view text, int32_t storedDate) {
-    text = text.substr(0, text.find('\0'));
-    DirectoryLoad load;
-    load.dirDate = storedDate;
-    load.saveDirDate = true;
-    bool firstPending = true;
-    size_t position = 0;
-    while (const auto item = NextTaggedElement(text, "item", position)) {
-        const auto value = [&](std::string_view tag) {
-            return std::string(ExtractTagValue(*item, tag).value_or(""));
-        };
-        const auto number = [&](std::string_view tag) {
-            const auto found = ExtractTagValue(*item, tag);
-            return found ? ParseDecimal(*found) : 0;
-        };
-        DirectoryRecord record;
-        record.dirName = value("dirname");
-        record.submitUrl = value("submiturl");
-        if (record.dirName.empty() || record.submitUrl.empty()) {
-            continue;
-        }
-        record.description = value("description");
-        record.pageRank = number("pr");
-        record.feedTag = value("feedtag");
-        record.emailTag = value("emailtag");
-        record.authorTag = value("authortag");
-        record.titleTag = value("titletag");
-        record.urlTag = value("urltag");
-        record.descTag = value("desctag");
-        record.keywordTag = value("keywordtag");
-        record.keywordNum = number("keywordnum");
-        const int32_t addDate = number("adddate");
-        if (firstPending) {
-            load.dirDate = addDate;
-            firstPending = false;
-        }
-        record.isNew = storedDate > 0 && addDate > storedDate;
-        load.database.Append(std::move(record));
-    }
-    return load;
-}
-
-}  // namespace
+#include "support/PlainScanLoad.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     constexpr int32_t kStoredDate = 100;
-    const DirectoryLoad fast = feedcaster::ParseDirectoryDatabase(text, kStoredDate);
-    const DirectoryLoad plain = LoadByPlainScans(text, kStoredDate);
+    const feedcaster::DirectoryLoad fast = feedcaster::ParseDirectoryDatabase(text, kStoredDate);
+    const feedcaster::DirectoryLoad plain =
+        feedcaster::testing::LoadByPlainScans(text, kStoredDate);
     if (fast.database.records != plain.database.records ||
         fast.database.nameIndex != plain.database.nameIndex || fast.dirDate != plain.dirDate) {
         std::abort();

@@ -16,12 +16,14 @@
 #include "store/NameKey.h"
 #include "store/Scrambler.h"
 #include "store/TagScan.h"
+#include "support/PlainScanLoad.h"
 #include "support/TestEnvironment.h"
 
 namespace feedcaster {
 namespace {
 
 using namespace std::string_literals;
+using testing::LoadByPlainScans;
 using testing::TempDir;
 using testing::WriteFile;
 
@@ -261,52 +263,13 @@ TEST(ParseDirectoryDatabase, TextOutsideItemsIsIgnored) {
     EXPECT_EQ(load.dirDate, 5);
 }
 
-// The record the loader must produce for one item, worked out with ExtractTagValue per element.
-struct ExpectedLoad {
-    std::optional<DirectoryRecord> record;
-    int32_t dirDate;
-};
-
-ExpectedLoad ExpectByExtractTagValue(std::string_view itemContent, int32_t storedDate) {
-    const auto text = [&](std::string_view tag) {
-        return std::string(ExtractTagValue(itemContent, tag).value_or(""));
-    };
-    const auto number = [&](std::string_view tag) {
-        const auto value = ExtractTagValue(itemContent, tag);
-        return value ? ParseDecimal(*value) : 0;
-    };
-    DirectoryRecord record;
-    record.dirName = text("dirname");
-    record.submitUrl = text("submiturl");
-    if (record.dirName.empty() || record.submitUrl.empty()) {
-        return {std::nullopt, storedDate};
-    }
-    record.description = text("description");
-    record.pageRank = number("pr");
-    record.feedTag = text("feedtag");
-    record.emailTag = text("emailtag");
-    record.authorTag = text("authortag");
-    record.titleTag = text("titletag");
-    record.urlTag = text("urltag");
-    record.descTag = text("desctag");
-    record.keywordTag = text("keywordtag");
-    record.keywordNum = number("keywordnum");
-    const int32_t addDate = number("adddate");
-    record.isNew = storedDate > 0 && addDate > storedDate;
-    return {record, addDate};
-}
-
+// The one-pass loader and the plain scans agree on an item with this content.
 void ExpectLoaderAgreesWithExtractTagValue(std::string_view itemContent) {
     constexpr int32_t kStoredDate = 1;
-    const ExpectedLoad expected = ExpectByExtractTagValue(itemContent, kStoredDate);
-    const DirectoryLoad load =
-        ParseDirectoryDatabase("<item>" + std::string(itemContent) + "</item>", kStoredDate);
-    if (expected.record) {
-        ASSERT_EQ(load.database.records.size(), 1u) << itemContent;
-        EXPECT_EQ(load.database.records[0], *expected.record) << itemContent;
-    } else {
-        EXPECT_TRUE(load.database.records.empty()) << itemContent;
-    }
+    const std::string text = "<item>" + std::string(itemContent) + "</item>";
+    const DirectoryLoad expected = LoadByPlainScans(text, kStoredDate);
+    const DirectoryLoad load = ParseDirectoryDatabase(text, kStoredDate);
+    EXPECT_EQ(load.database.records, expected.database.records) << itemContent;
     EXPECT_EQ(load.dirDate, expected.dirDate) << itemContent;
 }
 
@@ -414,7 +377,7 @@ TEST(ParseDirectoryDatabase, AgreesWithExtractTagValueOnRandomItems) {
             item += fragments[pick(random)];
         }
         ExpectLoaderAgreesWithExtractTagValue(item);
-        loaded += ExpectByExtractTagValue(item, 1).record ? 1 : 0;
+        loaded += LoadByPlainScans("<item>" + item + "</item>", 1).database.records.size();
         if (::testing::Test::HasFailure()) {
             break;
         }
