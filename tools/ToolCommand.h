@@ -64,5 +64,6 @@ bool ParseIntegerOption(std::string_view text, int& value);
 // The commands, by area.
 const std::vector<ToolCommand>& DatabaseCommands();
 const std::vector<ToolCommand>& ProfileCommands();
+const std::vector<ToolCommand>& NetworkCommands();
 
 }  // namespace feedcaster::tool

@@ -13,7 +13,8 @@ using feedcaster::tool::ToolCommand;
 std::vector<ToolCommand> AllCommands() {
     std::vector<ToolCommand> commands;
     for (const auto* area :
-         {&feedcaster::tool::DatabaseCommands(), &feedcaster::tool::ProfileCommands()}) {
+         {&feedcaster::tool::DatabaseCommands(), &feedcaster::tool::ProfileCommands(),
+          &feedcaster::tool::NetworkCommands()}) {
         commands.insert(commands.end(), area->begin(), area->end());
     }
     return commands;

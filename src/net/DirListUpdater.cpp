@@ -1,0 +1,18 @@
+#include "net/DirListUpdater.h"
+
+#include <thread>
+#include <utility>
+
+#include "net/DirListUpdate.h"
+
+namespace feedcaster {
+
+void DirListUpdater::Start(std::filesystem::path dataDirectory, std::string updateHost,
+                           int32_t dirDate) {
+    std::thread([dataDirectory = std::move(dataDirectory), updateHost = std::move(updateHost),
+                 dirDate] {
+        RunDirListUpdate(dataDirectory, updateHost, dirDate);
+    }).detach();
+}
+
+}  // namespace feedcaster

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "net/HttpEndpoint.h"
+
+namespace feedcaster {
+
+// How long a request may take and how much it may bring. The defaults are the program's; tests
+// shorten them.
+struct HttpLimits {
+    std::chrono::seconds connectTimeout{60};
+    // The transfer is abandoned when it moves less than one byte per second for this long.
+    std::chrono::seconds stallTimeout{30};
+    uint64_t maxBodyBytes = uint64_t{64} << 20;
+    long maxRedirects = 10;
+};
+
+// The most HttpGetText gives: the first block of a body.
+inline constexpr size_t kHttpTextLimit = 1024;
+
+// The one GET routine of the program, in two forms. Each sends an HTTP/1.0 GET with `agent` as
+// its user agent and no header of its own beyond it, over a direct connection (no proxy).
+// Redirects to http and https addresses are followed; only a final status of 200 counts as
+// success. Both block the calling thread and report nothing to the user.
+
+// Streams the body into `file`, which is created (or truncated) only once a 200 answer has come,
+// and created empty when the body is. True when the whole body was written. Any other answer
+// leaves `file` alone; a transfer that fails once the file exists (cut connection, stall, a body
+// above the limit, a failed write) removes it again, so false never leaves a partial file.
+bool HttpGetToFile(std::string_view agent, const HttpEndpoint& endpoint,
+                   const std::filesystem::path& file, const HttpLimits& limits = {});
+
+// The first kHttpTextLimit bytes of the body (fewer only when the body is shorter), cut at its
+// first zero byte. Nothing for any answer but 200 or a transfer that fails before the body ends
+// or the block is full.
+std::optional<std::string> HttpGetText(std::string_view agent, const HttpEndpoint& endpoint,
+                                       const HttpLimits& limits = {});
+
+}  // namespace feedcaster

@@ -1,0 +1,34 @@
+#include "net/VersionCheck.h"
+
+#include "store/TagScan.h"
+
+namespace feedcaster {
+
+LatestVersion QueryLatestVersion(std::string_view updateHost, const HttpLimits& limits) {
+    LatestVersion latest;
+    const auto endpoint = MakeHttpEndpoint(false, updateHost, "/versioncheck.htm");
+    if (!endpoint) {
+        return latest;
+    }
+    const auto text = HttpGetText("VersionCheck", *endpoint, limits);
+    if (!text) {
+        return latest;
+    }
+    latest.version = ExtractTagValue(*text, "Version").value_or("");
+    latest.downloadUrl = ExtractTagValue(*text, "DownloadURL").value_or("");
+    return latest;
+}
+
+VersionDialogContent DecideVersionDialog(std::string_view appVersion, const LatestVersion& latest) {
+    const std::string_view latestVersion = latest.version.empty() ? appVersion : latest.version;
+    VersionDialogContent content;
+    content.runningLine = "You are currently running version " + std::string(appVersion);
+    content.latestLine = "The latest version is " + std::string(latestVersion);
+    content.showLink = latestVersion != appVersion;
+    if (content.showLink) {
+        content.linkTarget = latest.downloadUrl;
+    }
+    return content;
+}
+
+}  // namespace feedcaster

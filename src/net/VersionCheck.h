@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "net/HttpGet.h"
+
+namespace feedcaster {
+
+// The running version as the version check compares it: as text, with the server's answer.
+inline constexpr std::string_view kAppVersion = "2.0";
+
+// What the vendor update server says about the latest release; each value empty when its
+// element is missing or the request failed.
+struct LatestVersion {
+    std::string version;
+    std::string downloadUrl;
+};
+
+// Asks `updateHost` ("host" or "host:port") for "/versioncheck.htm" with the user agent
+// "VersionCheck" and reads its "Version" and "DownloadURL" elements from the first block of the
+// answer. Blocks.
+LatestVersion QueryLatestVersion(std::string_view updateHost, const HttpLimits& limits = {});
+
+// What the version dialog shows.
+struct VersionDialogContent {
+    std::string runningLine;
+    std::string latestLine;
+    // The link "Download the latest version" appears only when the versions differ.
+    bool showLink = false;
+    // What the link opens; may be empty, and then a click opens nothing.
+    std::string linkTarget;
+};
+
+// The dialog's content for the running version and the query's answer. No answer counts as the
+// running version. The versions are compared as whole texts, so any other version, lower or
+// written differently, offers the link.
+VersionDialogContent DecideVersionDialog(std::string_view appVersion, const LatestVersion& latest);
+
+}  // namespace feedcaster
