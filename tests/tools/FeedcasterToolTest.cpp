@@ -5,26 +5,17 @@
 #include "store/Scrambler.h"
 #include "support/ProgramRun.h"
 #include "support/TestEnvironment.h"
+#include "tools/ToolRun.h"
 
 namespace feedcaster {
 namespace {
 
-using testing::BuiltProgram;
+using testing::ParseOutput;
 using testing::ProgramOutput;
 using testing::ReadFile;
-using testing::RunProgram;
 using testing::TempDir;
+using testing::Tool;
 using testing::WriteFile;
-
-ProgramOutput Tool(std::vector<std::string> args) {
-    args.insert(args.begin(), BuiltProgram("feedcaster-tool"));
-    return RunProgram(args);
-}
-
-nlohmann::json ParseOutput(const ProgramOutput& run) {
-    EXPECT_EQ(run.exitStatus, 0) << run.err;
-    return nlohmann::json::parse(run.out);
-}
 
 constexpr std::string_view kDatabaseText =
     "<directory>\n"
@@ -163,7 +154,9 @@ TEST(FeedcasterToolHelp, ExplainsEveryCommand) {
     const ProgramOutput run = Tool({"--help"});
     EXPECT_EQ(run.exitStatus, 0);
     for (const char* command : {"pack IN OUT", "unpack IN [OUT]", "list [--dir-date N] FILE",
-                                "profiles FILE [--save OUT]"}) {
+                                "profiles FILE [--save OUT]", "parse-feed [FILE]", "fetch-feed URL",
+                                "update --data-dir DIR [--host HOST[:PORT]] [--dir-date N]",
+                                "version-check [--host HOST[:PORT]]"}) {
         EXPECT_NE(run.out.find(command), std::string::npos) << command;
     }
 }

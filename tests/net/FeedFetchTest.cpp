@@ -1,0 +1,105 @@
+#include "net/FeedFetch.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "net/FeedInfoFetcher.h"
+#include "support/LoopbackHttpServer.h"
+
+namespace feedcaster {
+namespace {
+
+using testing::HttpResponse;
+using testing::LoopbackHttpServer;
+
+constexpr std::string_view kFeed =
+    "<?xml version=\"1.0\"?>\n<rss version=\"2.0\">\n<channel>\n"
+    "<title>Alpha</title>\n<description>Beta</description>\n"
+    "<link>http://alpha.example/</link>\n<category>news</category>\n";
+
+FeedChannelInfo AlphaChannel() {
+    FeedChannelInfo info;
+    info.channelTitle = "Alpha";
+    info.channelDescription = "Beta";
+    info.channelLink = "http://alpha.example/";
+    info.channelCategory = "news";
+    info.hasCategory = true;
+    return info;
+}
+
+HttpLimits QuickLimits() {
+    HttpLimits limits;
+    limits.connectTimeout = std::chrono::seconds(10);
+    limits.stallTimeout = std::chrono::seconds(2);
+    return limits;
+}
+
+TEST(FetchFeedChannel, FetchesThePathOfTheTypedUrlAsFeedInfo) {
+    LoopbackHttpServer server;
+    server.Serve("/blog/feed.xml?format=rss", HttpResponse(200, std::string(kFeed)));
+    const std::string typed[] = {
+        server.Url("/blog/feed.xml?format=rss"),
+        "feed://" + server.hostAndPort() + "/blog/feed.xml?format=rss",
+        server.hostAndPort() + "/blog/feed.xml?format=rss",
+    };
+    for (const std::string& url : typed) {
+        EXPECT_EQ(FetchFeedChannel(url, QuickLimits()), AlphaChannel()) << url;
+    }
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), std::size(typed));
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.requestLine, "GET /blog/feed.xml?format=rss HTTP/1.0");
+        EXPECT_EQ(request.Header("User-Agent"), "FeedInfo");
+    }
+}
+
+TEST(FetchFeedChannel, FillsNothingWhenTheChannelIsOutOfReach) {
+    LoopbackHttpServer server;
+    // A long comment pushes the channel header past the first block.
+    server.Serve("/late.xml",
+                 HttpResponse(200, "<?xml version=\"1.0\"?>\n<!--" + std::string(1100, '-') +
+                                       "-->" + std::string(kFeed)));
+    server.Serve("/page.html", HttpResponse(200, "<html><title>A page</title></html>"));
+    server.Serve("/gone.xml", HttpResponse(404, std::string(kFeed)));
+    for (const char* path : {"/late.xml", "/page.html", "/gone.xml", "/unknown.xml"}) {
+        EXPECT_EQ(FetchFeedChannel(server.Url(path), QuickLimits()), std::nullopt) << path;
+    }
+    // A bare site address has no path to fetch, and never reaches the server.
+    EXPECT_EQ(FetchFeedChannel("http://" + server.hostAndPort(), QuickLimits()), std::nullopt);
+    EXPECT_EQ(server.RequestCount(), 4u);
+}
+
+TEST(FeedInfoFetcher, DeliversOnTheContextThreadOnly) {
+    LoopbackHttpServer server;
+    server.Serve("/feed.xml", HttpResponse(200, std::string(kFeed)));
+    auto context = Glib::MainContext::create();
+    std::optional<FeedChannelInfo> delivered;
+    std::thread::id deliveredOn;
+
+    FeedInfoFetcher::Start(
+        context, server.Url("/feed.xml"),
+        [&](const FeedChannelInfo& info) {
+            delivered = info;
+            deliveredOn = std::this_thread::get_id();
+        },
+        QuickLimits());
+
+    // Nobody runs the context while the worker finishes: the result must wait for it rather
+    // than run on the worker.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!context->pending() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(delivered);
+    while (context->pending()) {
+        context->iteration(false);
+    }
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(*delivered, AlphaChannel());
+    EXPECT_EQ(deliveredOn, std::this_thread::get_id());
+}
+
+}  // namespace
+}  // namespace feedcaster

@@ -1,0 +1,255 @@
+#include "net/HttpGet.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/LoopbackHttpServer.h"
+#include "support/TestEnvironment.h"
+
+namespace feedcaster {
+namespace {
+
+using testing::HttpResponse;
+using testing::LoopbackHttpServer;
+using testing::Redirect;
+using testing::ScriptedResponse;
+using testing::TempDir;
+
+// Short enough that a stalled server ends a test quickly, long enough for a loaded machine.
+HttpLimits QuickLimits() {
+    HttpLimits limits;
+    limits.connectTimeout = std::chrono::seconds(10);
+    limits.stallTimeout = std::chrono::seconds(2);
+    return limits;
+}
+
+HttpEndpoint Endpoint(const LoopbackHttpServer& server, std::string path) {
+    auto endpoint = MakeHttpEndpoint(false, server.hostAndPort(), path);
+    EXPECT_TRUE(endpoint);
+    return endpoint.value_or(HttpEndpoint{});
+}
+
+// Every byte value, over many reads' worth.
+std::string BinaryBody(size_t size) {
+    std::string body(size, '\0');
+    for (size_t i = 0; i < size; ++i) {
+        body[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+    }
+    return body;
+}
+
+// The response's bytes up to the middle of its body.
+ScriptedResponse CutHalfway(ScriptedResponse response, size_t bodySize, bool reset) {
+    response.cutAfter = response.bytes.size() - bodySize / 2;
+    response.resetOnCut = reset;
+    return response;
+}
+
+ScriptedResponse ResetAfter(std::string bytes, size_t count) {
+    ScriptedResponse response;
+    response.bytes = std::move(bytes);
+    response.cutAfter = count;
+    response.resetOnCut = true;
+    return response;
+}
+
+TEST(HttpGet, SendsAnHttp10GetWithOnlyTheUserAgentOfItsOwn) {
+    LoopbackHttpServer server;
+    server.Serve("/dir/file.txt?a=1&b=2", HttpResponse(200, "hello"));
+    TempDir dir;
+    ASSERT_TRUE(HttpGetToFile("DirList", Endpoint(server, "/dir/file.txt?a=1&b=2"), dir / "out",
+                              QuickLimits()));
+    ASSERT_TRUE(
+        HttpGetText("VersionCheck", Endpoint(server, "/dir/file.txt?a=1&b=2"), QuickLimits()));
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const char* agents[] = {"DirList", "VersionCheck"};
+    for (size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i].requestLine, "GET /dir/file.txt?a=1&b=2 HTTP/1.0");
+        EXPECT_EQ(requests[i].Header("User-Agent"), agents[i]);
+        EXPECT_EQ(requests[i].Header("Host"), server.hostAndPort());
+        // Host is the protocol's; the program adds nothing but the user agent.
+        EXPECT_EQ(requests[i].headerLines.size(), 2u)
+            << ::testing::PrintToString(requests[i].headerLines);
+        EXPECT_TRUE(requests[i].body.empty());
+    }
+}
+
+struct FileCase {
+    const char* what;
+    ScriptedResponse response;
+    // The file's content afterwards; nullopt when the file must not exist.
+    std::optional<std::string> file;
+};
+
+TEST(HttpGetToFile, WritesTheBodyOfA200AnswerAndNothingElse) {
+    const std::string big = BinaryBody(300 * 1024);
+    const FileCase cases[] = {
+        {"a binary body over many reads", HttpResponse(200, big), big},
+        {"a body ended by closing the connection", HttpResponse(200, big, {}, false), big},
+        {"an empty body creates an empty file", HttpResponse(200, ""), ""},
+        {"404 creates no file", HttpResponse(404, "<h1>Not Found</h1>"), std::nullopt},
+        {"500 creates no file", HttpResponse(500, "oops"), std::nullopt},
+        {"204 is not 200", HttpResponse(204, ""), std::nullopt},
+        {"a connection cut halfway leaves no partial file",
+         CutHalfway(HttpResponse(200, big), big.size(), false), std::nullopt},
+        {"a connection reset halfway leaves no partial file",
+         CutHalfway(HttpResponse(200, big), big.size(), true), std::nullopt},
+        {"a reset before the status line", ResetAfter("HTTP/1.0 200 OK\r\n", 6), std::nullopt},
+        {"no answer at all", ResetAfter("", 0), std::nullopt},
+        {"not HTTP", ScriptedResponse{"SSH-2.0-OpenSSH\r\n"}, std::nullopt},
+    };
+    for (const FileCase& c : cases) {
+        LoopbackHttpServer server;
+        server.Serve("/file", c.response);
+        TempDir dir;
+        const bool ok =
+            HttpGetToFile("DirList", Endpoint(server, "/file"), dir / "out", QuickLimits());
+        EXPECT_EQ(ok, c.file.has_value()) << c.what;
+        EXPECT_EQ(std::filesystem::exists(dir / "out"), c.file.has_value()) << c.what;
+        if (c.file && std::filesystem::exists(dir / "out")) {
+            EXPECT_TRUE(testing::ReadFile(dir / "out") == *c.file) << c.what;
+        }
+    }
+}
+
+TEST(HttpGetToFile, LeavesAnExistingFileAloneUnlessA200Comes) {
+    LoopbackHttpServer server;
+    server.Serve("/missing", HttpResponse(404, "gone"));
+    server.Serve("/new", HttpResponse(200, "new"));
+    TempDir dir;
+    testing::WriteFile(dir / "out", "old content that is longer");
+
+    EXPECT_FALSE(
+        HttpGetToFile("DirList", Endpoint(server, "/missing"), dir / "out", QuickLimits()));
+    EXPECT_EQ(testing::ReadFile(dir / "out"), "old content that is longer");
+
+    EXPECT_TRUE(HttpGetToFile("DirList", Endpoint(server, "/new"), dir / "out", QuickLimits()));
+    EXPECT_EQ(testing::ReadFile(dir / "out"), "new");
+}
+
+TEST(HttpGetToFile, FollowsRedirectsToHttpOnly) {
+    LoopbackHttpServer server;
+    server.Serve("/moved", Redirect(server.Url("/here")));
+    server.Serve("/here", HttpResponse(200, "arrived"));
+    server.Serve("/to-missing", Redirect(server.Url("/nothing")));
+    server.Serve("/to-file", Redirect("file:///etc/passwd"));
+    server.Serve("/to-ftp", Redirect("ftp://127.0.0.1/x"));
+    server.Serve("/loop", Redirect(server.Url("/loop")));
+    TempDir dir;
+
+    EXPECT_TRUE(HttpGetToFile("DirList", Endpoint(server, "/moved"), dir / "a", QuickLimits()));
+    EXPECT_EQ(testing::ReadFile(dir / "a"), "arrived");
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].requestLine, "GET /here HTTP/1.0");
+    EXPECT_EQ(requests[1].Header("User-Agent"), "DirList");
+
+    for (const char* path : {"/to-missing", "/to-file", "/to-ftp", "/loop"}) {
+        EXPECT_FALSE(HttpGetToFile("DirList", Endpoint(server, path), dir / "b", QuickLimits()))
+            << path;
+        EXPECT_FALSE(std::filesystem::exists(dir / "b")) << path;
+    }
+}
+
+TEST(HttpGetToFile, GivesUpOnAStalledServer) {
+    const std::string body = BinaryBody(50000);
+    ScriptedResponse stalledInBody = HttpResponse(200, body);
+    stalledInBody.stallAfter = stalledInBody.bytes.size() - 100;
+    ScriptedResponse silent;
+    silent.bytes = HttpResponse(200, body).bytes;
+    silent.stallAfter = 0;
+
+    for (const ScriptedResponse& response : {stalledInBody, silent}) {
+        LoopbackHttpServer server;
+        server.Serve("/slow", response);
+        TempDir dir;
+        EXPECT_FALSE(
+            HttpGetToFile("DirList", Endpoint(server, "/slow"), dir / "out", QuickLimits()));
+        EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+    }
+}
+
+TEST(HttpGetToFile, RefusesABodyAboveTheLimit) {
+    HttpLimits limits = QuickLimits();
+    limits.maxBodyBytes = 4096;
+    const std::string fits(4096, 'x');
+    const std::string tooBig(4097, 'x');
+    LoopbackHttpServer server;
+    server.Serve("/fits", HttpResponse(200, fits, {}, false));
+    server.Serve("/announced", HttpResponse(200, tooBig));
+    server.Serve("/unannounced", HttpResponse(200, tooBig, {}, false));
+    TempDir dir;
+
+    EXPECT_TRUE(HttpGetToFile("DirList", Endpoint(server, "/fits"), dir / "out", limits));
+    for (const char* path : {"/announced", "/unannounced"}) {
+        std::filesystem::remove(dir / "out");
+        EXPECT_FALSE(HttpGetToFile("DirList", Endpoint(server, path), dir / "out", limits)) << path;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out")) << path;
+    }
+}
+
+TEST(HttpGetToFile, FailsWhenTheFileCannotBeCreatedOrNoServerListens) {
+    LoopbackHttpServer server;
+    server.Serve("/file", HttpResponse(200, "body"));
+    TempDir dir;
+    EXPECT_FALSE(HttpGetToFile("DirList", Endpoint(server, "/file"), dir / "no-such-dir" / "out",
+                               QuickLimits()));
+
+    uint16_t closedPort = 0;
+    {
+        LoopbackHttpServer gone;
+        closedPort = gone.port();
+    }
+    const auto endpoint =
+        MakeHttpEndpoint(false, "127.0.0.1:" + std::to_string(closedPort), "/file");
+    ASSERT_TRUE(endpoint);
+    EXPECT_FALSE(HttpGetToFile("DirList", *endpoint, dir / "out", QuickLimits()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+}
+
+struct TextCase {
+    const char* what;
+    ScriptedResponse response;
+    std::optional<std::string> text;
+};
+
+TEST(HttpGetText, GivesTheFirstBlockOfA200Body) {
+    const std::string long_body = BinaryBody(5000);
+    std::string printable(3000, 'a');
+    for (size_t i = 0; i < printable.size(); ++i) {
+        printable[i] = static_cast<char>('a' + i % 26);
+    }
+    // A server that sends the first block and then nothing more: the block is all that is read.
+    ScriptedResponse stallsAfterTheBlock = HttpResponse(200, printable);
+    stallsAfterTheBlock.stallAfter = stallsAfterTheBlock.bytes.size() - printable.size() + 1024;
+    ScriptedResponse cutBeforeTheBlock = HttpResponse(200, printable);
+    cutBeforeTheBlock.cutAfter = cutBeforeTheBlock.bytes.size() - printable.size() + 500;
+
+    const TextCase cases[] = {
+        {"a long body gives exactly 1024 bytes", HttpResponse(200, printable),
+         printable.substr(0, 1024)},
+        {"a short body gives all of it", HttpResponse(200, "<Version>2.1</Version>"),
+         "<Version>2.1</Version>"},
+        {"a body of exactly 1024 bytes", HttpResponse(200, printable.substr(0, 1024), {}, false),
+         printable.substr(0, 1024)},
+        {"the text ends at the first zero byte", HttpResponse(200, std::string("ab\0cd", 5)), "ab"},
+        {"a zero byte first gives an empty text", HttpResponse(200, long_body), ""},
+        {"an empty body gives an empty text", HttpResponse(200, ""), ""},
+        {"the block is taken without waiting for the rest", stallsAfterTheBlock,
+         printable.substr(0, 1024)},
+        {"404", HttpResponse(404, printable), std::nullopt},
+        {"a body cut before the block is full", cutBeforeTheBlock, std::nullopt},
+    };
+    for (const TextCase& c : cases) {
+        LoopbackHttpServer server;
+        server.Serve("/text", c.response);
+        EXPECT_EQ(HttpGetText("FeedInfo", Endpoint(server, "/text"), QuickLimits()), c.text)
+            << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace feedcaster

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "net/UpdateHost.h"
+#include "net/VersionCheck.h"
+#include "support/LoopbackHttpServer.h"
+
+namespace feedcaster {
+namespace {
+
+using testing::HttpResponse;
+using testing::LoopbackHttpServer;
+
+HttpLimits QuickLimits() {
+    HttpLimits limits;
+    limits.connectTimeout = std::chrono::seconds(10);
+    limits.stallTimeout = std::chrono::seconds(2);
+    return limits;
+}
+
+struct QueryCase {
+    const char* what;
+    testing::ScriptedResponse response;
+    const char* version;
+    const char* downloadUrl;
+};
+
+TEST(QueryLatestVersion, ReadsVersionAndDownloadUrlFromTheFirstBlock) {
+    const QueryCase cases[] = {
+        {"elements inside a page",
+         HttpResponse(200,
+                      "<html><body><Version>2.1</Version>\n"
+                      "<DownloadURL>http://vendor.example/get</DownloadURL></body></html>"),
+         "2.1", "http://vendor.example/get"},
+        {"trailing white space goes, leading stays",
+         HttpResponse(200, "<Version> 2.0 \r\n</Version><DownloadURL>u </DownloadURL>"), " 2.0",
+         "u"},
+        {"no download address", HttpResponse(200, "<Version>3.0</Version>"), "3.0", ""},
+        {"element names in lower case are not found",
+         HttpResponse(200, "<version>2.1</version><downloadurl>u</downloadurl>"), "", ""},
+        {"an element past the first block is not read",
+         HttpResponse(200, std::string(1020, ' ') + "<Version>2.1</Version>"), "", ""},
+        {"404", HttpResponse(404, "<Version>2.1</Version>"), "", ""},
+    };
+    for (const QueryCase& c : cases) {
+        LoopbackHttpServer server;
+        server.Serve("/versioncheck.htm", c.response);
+        const LatestVersion latest = QueryLatestVersion(server.hostAndPort(), QuickLimits());
+        EXPECT_EQ(latest.version, c.version) << c.what;
+        EXPECT_EQ(latest.downloadUrl, c.downloadUrl) << c.what;
+        const auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), 1u) << c.what;
+        EXPECT_EQ(requests[0].requestLine, "GET /versioncheck.htm HTTP/1.0");
+        EXPECT_EQ(requests[0].Header("User-Agent"), "VersionCheck");
+    }
+}
+
+TEST(UpdateHost, TheEnvironmentOverridesTheBuiltInHost) {
+    unsetenv("FEEDCASTER_UPDATE_HOST");
+    EXPECT_EQ(UpdateHost(), FEEDCASTER_DEFAULT_UPDATE_HOST);
+    setenv("FEEDCASTER_UPDATE_HOST", "", 1);
+    EXPECT_EQ(UpdateHost(), FEEDCASTER_DEFAULT_UPDATE_HOST);
+    setenv("FEEDCASTER_UPDATE_HOST", "127.0.0.1:8080", 1);
+    EXPECT_EQ(UpdateHost(), "127.0.0.1:8080");
+    unsetenv("FEEDCASTER_UPDATE_HOST");
+}
+
+}  // namespace
+}  // namespace feedcaster

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "store/Scrambler.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TestEnvironment.h"
+#include "tools/ToolRun.h"
+
+namespace feedcaster {
+namespace {
+
+using testing::HttpResponse;
+using testing::LoopbackHttpServer;
+using testing::ParseOutput;
+using testing::ProgramOutput;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::Tool;
+using testing::WriteFile;
+
+constexpr std::string_view kFeed =
+    "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Alpha</title>"
+    "<description>Beta</description><link>http://alpha.example/</link>";
+
+const nlohmann::json kAlpha = {{"ok", true},
+                               {"channelTitle", "Alpha"},
+                               {"channelDescription", "Beta"},
+                               {"channelLink", "http://alpha.example/"},
+                               {"channelCategory", ""},
+                               {"hasCategory", false}};
+
+const nlohmann::json kNothing = {
+    {"ok", false},       {"channelTitle", ""},    {"channelDescription", ""},
+    {"channelLink", ""}, {"channelCategory", ""}, {"hasCategory", false}};
+
+std::string DatabaseFile(int firstDate) {
+    return ScrambleBuffer(
+        "<directory><item><dirname>Newest</dirname><submiturl>http://x/</submiturl>"
+        "<adddate>" +
+            std::to_string(firstDate) + "</adddate></item></directory>",
+        kDatabaseSeed);
+}
+
+TEST(FeedcasterToolParseFeed, ReadsTheFirstBlockOfAFileOrStandardInput) {
+    TempDir dir;
+    WriteFile(dir / "feed.xml", std::string(kFeed) + "<category>news</category>");
+    WriteFile(dir / "late.xml", std::string(1024, ' ') + std::string(kFeed));
+
+    nlohmann::json withCategory = kAlpha;
+    withCategory["channelCategory"] = "news";
+    withCategory["hasCategory"] = true;
+    EXPECT_EQ(ParseOutput(Tool({"parse-feed", (dir / "feed.xml").string()})), withCategory);
+    EXPECT_EQ(ParseOutput(Tool({"parse-feed"}, kFeed)), kAlpha);
+    EXPECT_EQ(ParseOutput(Tool({"parse-feed", (dir / "late.xml").string()})), kNothing);
+    // What follows a zero byte is never parsed, as in a fetch.
+    EXPECT_EQ(ParseOutput(Tool({"parse-feed"}, std::string("<rss\0", 5) + std::string(kFeed))),
+              kNothing);
+}
+
+TEST(FeedcasterToolFetchFeed, PrintsWhatTheFetchFound) {
+    LoopbackHttpServer server;
+    server.Serve("/feed.xml", HttpResponse(200, std::string(kFeed)));
+    EXPECT_EQ(ParseOutput(Tool({"fetch-feed", server.Url("/feed.xml")})), kAlpha);
+    EXPECT_EQ(ParseOutput(Tool({"fetch-feed", server.Url("/missing.xml")})), kNothing);
+    EXPECT_EQ(server.RequestCount(), 2u);
+}
+
+TEST(FeedcasterToolUpdate, InstallsANewerListAndThenNotAgain) {
+    LoopbackHttpServer server;
+    server.Serve("/dfs.dat", HttpResponse(200, DatabaseFile(20261105)));
+    TempDir data;
+    WriteFile(data / "Setting.ini", "[RSS]\nDirDate=20261001\n");
+    WriteFile(data / "dfs.dat", DatabaseFile(20261001));
+    const std::string dataDir = data.path().string();
+
+    EXPECT_EQ(ParseOutput(Tool({"update", "--data-dir", dataDir, "--host", server.hostAndPort()})),
+              nlohmann::json({{"installed", true}}));
+    EXPECT_EQ(ReadFile(data / "dfs.dat"), DatabaseFile(20261105));
+    // The default date now comes from the installed list's first record.
+    EXPECT_EQ(ParseOutput(Tool({"update", "--data-dir", dataDir, "--host", server.hostAndPort()})),
+              nlohmann::json({{"installed", false}}));
+    EXPECT_EQ(ParseOutput(Tool({"update", "--data-dir", dataDir, "--host", server.hostAndPort(),
+                                "--dir-date", "20261104"})),
+              nlohmann::json({{"installed", true}}));
+    // Unlike a start of the program, the tool leaves Setting.ini as it was.
+    EXPECT_EQ(ReadFile(data / "Setting.ini"), "[RSS]\nDirDate=20261001\n");
+    EXPECT_EQ(server.RequestCount(), 3u);
+
+    server.Serve("/dfs.dat", HttpResponse(503, "busy"));
+    EXPECT_EQ(ParseOutput(Tool({"update", "--data-dir", dataDir, "--host", server.hostAndPort(),
+                                "--dir-date", "0"})),
+              nlohmann::json({{"installed", false}}));
+    EXPECT_EQ(testing::FolderEntries(data.path()),
+              (std::set<std::string>{"Setting.ini", "dfs.dat"}));
+}
+
+TEST(FeedcasterToolVersionCheck, ShowsWhatTheDialogWouldShow) {
+    LoopbackHttpServer server;
+    server.Serve(
+        "/versioncheck.htm",
+        HttpResponse(200, "<Version>2.1</Version><DownloadURL>http://v/get</DownloadURL>"));
+    const nlohmann::json newer = {{"latest", "2.1"},
+                                  {"downloadUrl", "http://v/get"},
+                                  {"runningLine", "You are currently running version 2.0"},
+                                  {"latestLine", "The latest version is 2.1"},
+                                  {"showLink", true}};
+    EXPECT_EQ(ParseOutput(Tool({"version-check", "--host", server.hostAndPort()})), newer);
+
+    // The environment names the update server when --host does not.
+    setenv("FEEDCASTER_UPDATE_HOST", server.hostAndPort().c_str(), 1);
+    const ProgramOutput fromEnvironment = Tool({"version-check"});
+    unsetenv("FEEDCASTER_UPDATE_HOST");
+    EXPECT_EQ(ParseOutput(fromEnvironment), newer);
+    EXPECT_EQ(server.RequestCount(), 2u);
+
+    server.Serve("/versioncheck.htm", HttpResponse(404, ""));
+    const nlohmann::json noAnswer = {{"latest", ""},
+                                     {"downloadUrl", ""},
+                                     {"runningLine", "You are currently running version 2.0"},
+                                     {"latestLine", "The latest version is 2.0"},
+                                     {"showLink", false}};
+    EXPECT_EQ(ParseOutput(Tool({"version-check", "--host", server.hostAndPort()})), noAnswer);
+}
+
+TEST(FeedcasterToolNetworkErrors, WrongUsageExitsWith2) {
+    TempDir dir;
+    const std::vector<std::vector<std::string>> cases = {
+        {"parse-feed", "a", "b"},
+        {"fetch-feed"},
+        {"fetch-feed", "http://a/", "http://b/"},
+        {"update"},
+        {"update", "--host", "127.0.0.1:1"},
+        {"update", "--data-dir", dir.path().string(), "--dir-date", "soon"},
+        {"update", "--data-dir", dir.path().string(), "extra"},
+        {"version-check", "extra"},
+        {"version-check", "--host"},
+    };
+    for (const auto& args : cases) {
+        const ProgramOutput run = Tool(args);
+        EXPECT_EQ(run.exitStatus, 2) << ::testing::PrintToString(args);
+        EXPECT_NE(run.err.find("Usage:"), std::string::npos) << ::testing::PrintToString(args);
+        EXPECT_TRUE(run.out.empty()) << ::testing::PrintToString(args);
+    }
+    const ProgramOutput missing = Tool({"parse-feed", (dir / "missing.xml").string()});
+    EXPECT_EQ(missing.exitStatus, 1);
+    EXPECT_NE(missing.err.find("missing.xml"), std::string::npos);
+    EXPECT_TRUE(testing::FolderEntries(dir.path()).empty());
+}
+
+}  // namespace
+}  // namespace feedcaster
