@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "net/DirListUpdater.h"
+#include "net/QuickLimits.h"
 #include "store/Scrambler.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestEnvironment.h"
@@ -15,6 +16,7 @@ namespace {
 
 using testing::HttpResponse;
 using testing::LoopbackHttpServer;
+using testing::QuickLimits;
 using testing::ScriptedResponse;
 using testing::TempDir;
 
@@ -32,13 +34,6 @@ std::string DatabaseFile(int firstDate) {
         "<directory>\r\n" + Item("Newest", "<adddate>" + std::to_string(firstDate) + "</adddate>") +
             Item("Older", "<adddate>20200101</adddate>") + "</directory>\r\n",
         kDatabaseSeed);
-}
-
-HttpLimits QuickLimits() {
-    HttpLimits limits;
-    limits.connectTimeout = std::chrono::seconds(10);
-    limits.stallTimeout = std::chrono::seconds(2);
-    return limits;
 }
 
 struct UpdateCase {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "net/FeedInfoFetcher.h"
+#include "net/QuickLimits.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace feedcaster {
@@ -13,6 +14,7 @@ namespace {
 
 using testing::HttpResponse;
 using testing::LoopbackHttpServer;
+using testing::QuickLimits;
 
 constexpr std::string_view kFeed =
     "<?xml version=\"1.0\"?>\n<rss version=\"2.0\">\n<channel>\n"
@@ -27,13 +29,6 @@ FeedChannelInfo AlphaChannel() {
     info.channelCategory = "news";
     info.hasCategory = true;
     return info;
-}
-
-HttpLimits QuickLimits() {
-    HttpLimits limits;
-    limits.connectTimeout = std::chrono::seconds(10);
-    limits.stallTimeout = std::chrono::seconds(2);
-    return limits;
 }
 
 TEST(FetchFeedChannel, FetchesThePathOfTheTypedUrlAsFeedInfo) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "net/QuickLimits.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestEnvironment.h"
 
@@ -12,17 +13,10 @@ namespace {
 
 using testing::HttpResponse;
 using testing::LoopbackHttpServer;
+using testing::QuickLimits;
 using testing::Redirect;
 using testing::ScriptedResponse;
 using testing::TempDir;
-
-// Short enough that a stalled server ends a test quickly, long enough for a loaded machine.
-HttpLimits QuickLimits() {
-    HttpLimits limits;
-    limits.connectTimeout = std::chrono::seconds(10);
-    limits.stallTimeout = std::chrono::seconds(2);
-    return limits;
-}
 
 HttpEndpoint Endpoint(const LoopbackHttpServer& server, std::string path) {
     auto endpoint = MakeHttpEndpoint(false, server.hostAndPort(), path);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "net/QuickLimits.h"
 #include "net/UpdateHost.h"
 #include "net/VersionCheck.h"
 #include "support/LoopbackHttpServer.h"
@@ -10,13 +11,7 @@ namespace {
 
 using testing::HttpResponse;
 using testing::LoopbackHttpServer;
-
-HttpLimits QuickLimits() {
-    HttpLimits limits;
-    limits.connectTimeout = std::chrono::seconds(10);
-    limits.stallTimeout = std::chrono::seconds(2);
-    return limits;
-}
+using testing::QuickLimits;
 
 struct QueryCase {
     const char* what;
