@@ -5,11 +5,10 @@
 namespace feedcaster {
 namespace {
 
-// The text between the first "<name>" and the first "</name>", empty when the closing tag starts
+// The text between the first `openTag` and the first `closeTag`, empty when the closing tag starts
 // before the opening one ends; nothing when either tag is missing.
-std::optional<std::string_view> ElementValue(std::string_view text, std::string_view name) {
-    const std::string openTag = "<" + std::string(name) + ">";
-    const std::string closeTag = "</" + std::string(name) + ">";
+std::optional<std::string_view> ElementValue(std::string_view text, std::string_view openTag,
+                                             std::string_view closeTag) {
     const size_t open = text.find(openTag);
     const size_t close = text.find(closeTag);
     if (open == std::string_view::npos || close == std::string_view::npos) {
@@ -36,9 +35,9 @@ std::optional<FeedChannelInfo> ParseRssChannel(std::string_view text) {
     if (text.find("channel", version) == std::string_view::npos) {
         return std::nullopt;
     }
-    const auto title = ElementValue(text, "title");
-    const auto description = ElementValue(text, "description");
-    const auto link = ElementValue(text, "link");
+    const auto title = ElementValue(text, "<title>", "</title>");
+    const auto description = ElementValue(text, "<description>", "</description>");
+    const auto link = ElementValue(text, "<link>", "</link>");
     if (!title || !description || !link) {
         return std::nullopt;
     }
@@ -46,7 +45,7 @@ std::optional<FeedChannelInfo> ParseRssChannel(std::string_view text) {
     info.channelTitle = *title;
     info.channelDescription = *description;
     info.channelLink = *link;
-    if (const auto category = ElementValue(text, "category")) {
+    if (const auto category = ElementValue(text, "<category>", "</category>")) {
         info.channelCategory = *category;
         info.hasCategory = true;
     }
