@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace feedcaster {
+
+// The addresses the program opens in the user's default browser. The hosts are build-time
+// settings.
+
+// The vendor's web site (the logo link).
+std::string VendorSiteAddress();
+// The help page (HELP): "/help-feedcaster.htm" on the vendor's site.
+std::string HelpPageAddress();
+// The contact page (SUPPORT): "/contact.htm" on the vendor's site.
+std::string ContactPageAddress();
+// The feed validator's check page for `feedUrl`: "/check.cgi?url=" with the feed URL
+// percent-encoded as the query value, so that its own "&", "#" or spaces stay part of it.
+std::string ValidationAddress(std::string_view feedUrl);
+
+}  // namespace feedcaster
