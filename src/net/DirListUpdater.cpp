@@ -1,5 +1,6 @@
 #include "net/DirListUpdater.h"
 
+#include <system_error>
 #include <thread>
 #include <utility>
 

@@ -14,8 +14,9 @@ struct HttpEndpoint {
     std::string host;
     // 0 for the scheme's default port.
     uint16_t port = 0;
-    // Begins with "/"; sent as given except that bytes a request line cannot carry (controls,
-    // space, bytes above 0x7E) are percent-encoded.
+    // Begins with "/"; sent as given, dot segments included, except that bytes a request line
+    // cannot carry (controls, space, bytes above 0x7E) are percent-encoded and a fragment ("#"
+    // and what follows) stays with the client, as HTTP has it.
     std::string path;
 
     // The absolute address, e.g. "http://example.com:8080/feed?x=1".

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #include "store/FileIo.h"
 
@@ -42,7 +43,8 @@ public:
 struct Transfer {
     CURL* handle;
     BodySink& sink;
-    uint64_t maxBodyBytes;
+    // The file form's cap; the text form stops at its block anyway.
+    std::optional<uint64_t> maxBodyBytes;
     uint64_t received = 0;
     bool enough = false;
 };
@@ -63,7 +65,7 @@ size_t ReceiveBody(char* data, size_t size, size_t count, void* userData) {
     if (ResponseStatus(transfer.handle) != 200) {
         return 0;
     }
-    if (length > transfer.maxBodyBytes - transfer.received) {
+    if (transfer.maxBodyBytes && length > *transfer.maxBodyBytes - transfer.received) {
         return 0;
     }
     transfer.received += length;
@@ -82,7 +84,7 @@ size_t ReceiveBody(char* data, size_t size, size_t count, void* userData) {
 // Runs one GET and feeds the body of a 200 answer to `sink`. True when the final answer was 200
 // and the body ended normally or the sink had enough of it.
 bool PerformGet(std::string_view agent, const HttpEndpoint& endpoint, const HttpLimits& limits,
-                BodySink& sink) {
+                bool capBody, BodySink& sink) {
     if (!CurlReady()) {
         return false;
     }
@@ -96,7 +98,8 @@ bool PerformGet(std::string_view agent, const HttpEndpoint& endpoint, const Http
     if (!headers) {
         return false;
     }
-    Transfer transfer{handle.get(), sink, limits.maxBodyBytes};
+    Transfer transfer{handle.get(), sink,
+                      capBody ? std::optional<uint64_t>(limits.maxBodyBytes) : std::nullopt};
     const std::string url = endpoint.Url();
     const std::string userAgent(agent);
     CURL* h = handle.get();
@@ -115,7 +118,9 @@ bool PerformGet(std::string_view agent, const HttpEndpoint& endpoint, const Http
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L),
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stallTimeout.count())),
         curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(limits.maxBodyBytes)),
+                         capBody ? static_cast<curl_off_t>(limits.maxBodyBytes) : curl_off_t{0}),
+        // The path goes out as written, dot segments included.
+        curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L),
         // Workers are plain threads: no signals for name look-up time-outs.
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L),
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &ReceiveBody),
@@ -160,8 +165,10 @@ public:
         if (transferSucceeded && !fd_.valid() && !Create()) {
             return false;
         }
+        // On disk before anyone renames it into place.
+        const bool synced = !fd_.valid() || !transferSucceeded || ::fdatasync(fd_.get()) == 0;
         const bool closed = !fd_.valid() || fd_.Close();
-        if (transferSucceeded && closed) {
+        if (transferSucceeded && synced && closed) {
             return true;
         }
         if (created_) {
@@ -208,14 +215,14 @@ private:
 bool HttpGetToFile(std::string_view agent, const HttpEndpoint& endpoint,
                    const std::filesystem::path& file, const HttpLimits& limits) {
     FileSink sink(file);
-    const bool succeeded = PerformGet(agent, endpoint, limits, sink);
+    const bool succeeded = PerformGet(agent, endpoint, limits, true, sink);
     return sink.Finish(succeeded);
 }
 
 std::optional<std::string> HttpGetText(std::string_view agent, const HttpEndpoint& endpoint,
                                        const HttpLimits& limits) {
     TextSink sink;
-    if (!PerformGet(agent, endpoint, limits, sink)) {
+    if (!PerformGet(agent, endpoint, limits, false, sink)) {
         return std::nullopt;
     }
     return sink.Take();

@@ -38,7 +38,7 @@ bool HttpGetToFile(std::string_view agent, const HttpEndpoint& endpoint,
 
 // The first kHttpTextLimit bytes of the body (fewer only when the body is shorter), cut at its
 // first zero byte. Nothing for any answer but 200 or a transfer that fails before the body ends
-// or the block is full.
+// or the block is full. The body cap does not apply: only the block is ever read.
 std::optional<std::string> HttpGetText(std::string_view agent, const HttpEndpoint& endpoint,
                                        const HttpLimits& limits = {});
 

@@ -1,5 +1,10 @@
 #include "net/VersionCheck.h"
 
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "net/ContextDelivery.h"
 #include "store/TagScan.h"
 
 namespace feedcaster {
@@ -17,6 +22,22 @@ LatestVersion QueryLatestVersion(std::string_view updateHost, const HttpLimits& 
     latest.version = ExtractTagValue(*text, "Version").value_or("");
     latest.downloadUrl = ExtractTagValue(*text, "DownloadURL").value_or("");
     return latest;
+}
+
+void StartVersionQuery(Glib::RefPtr<Glib::MainContext> context, std::string updateHost,
+                       std::function<void(const LatestVersion&)> onAnswered, HttpLimits limits) {
+    try {
+        std::thread([context = std::move(context), updateHost = std::move(updateHost),
+                     onAnswered = std::move(onAnswered), limits]() mutable {
+            LatestVersion latest = QueryLatestVersion(updateHost, limits);
+            DeliverToContext(context, [handler = std::exchange(onAnswered, {}),
+                                       latest = std::move(latest)] { handler(latest); });
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: answered at once as a query without an answer.
+        DeliverToContext(context,
+                         [onAnswered = std::move(onAnswered)] { onAnswered(LatestVersion{}); });
+    }
 }
 
 VersionDialogContent DecideVersionDialog(std::string_view appVersion, const LatestVersion& latest) {

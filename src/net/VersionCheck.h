@@ -1,5 +1,8 @@
 #pragma once
 
+#include <glibmm/main.h>
+
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +24,13 @@ struct LatestVersion {
 // "VersionCheck" and reads its "Version" and "DownloadURL" elements from the first block of the
 // answer. Blocks.
 LatestVersion QueryLatestVersion(std::string_view updateHost, const HttpLimits& limits = {});
+
+// Runs QueryLatestVersion on a detached thread and hands the answer (empty values when there is
+// none) to `onAnswered` on the thread that runs `context`'s main loop, so that the window never
+// waits for the server.
+void StartVersionQuery(Glib::RefPtr<Glib::MainContext> context, std::string updateHost,
+                       std::function<void(const LatestVersion&)> onAnswered,
+                       HttpLimits limits = {});
 
 // What the version dialog shows.
 struct VersionDialogContent {

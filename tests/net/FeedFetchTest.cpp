@@ -96,5 +96,31 @@ TEST(FeedInfoFetcher, DeliversOnTheContextThreadOnly) {
     EXPECT_EQ(deliveredOn, std::this_thread::get_id());
 }
 
+// Records the thread it is destroyed on.
+struct DestructionProbe {
+    std::thread::id* destroyedOn;
+    ~DestructionProbe() { *destroyedOn = std::this_thread::get_id(); }
+};
+
+TEST(FeedInfoFetcher, AFailedFetchReleasesItsHandlerOnTheContextThread) {
+    LoopbackHttpServer server;
+    auto context = Glib::MainContext::create();
+    std::thread::id destroyedOn;
+    bool called = false;
+    {
+        auto probe = std::make_shared<DestructionProbe>(DestructionProbe{&destroyedOn});
+        FeedInfoFetcher::Start(
+            context, server.Url("/missing.xml"),
+            [probe, &called](const FeedChannelInfo&) { called = true; }, QuickLimits());
+    }
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (destroyedOn == std::thread::id() && std::chrono::steady_clock::now() < limit) {
+        context->iteration(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(destroyedOn, std::this_thread::get_id());
+    EXPECT_FALSE(called);
+}
+
 }  // namespace
 }  // namespace feedcaster

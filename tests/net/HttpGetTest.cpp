@@ -1,10 +1,15 @@
 #include "net/HttpGet.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <stdlib.h>
+#include <sys/socket.h>
 
 #include <filesystem>
 
 #include "net/QuickLimits.h"
+#include "store/FileIo.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestEnvironment.h"
 
@@ -71,6 +76,35 @@ TEST(HttpGet, SendsAnHttp10GetWithOnlyTheUserAgentOfItsOwn) {
     }
 }
 
+TEST(HttpGet, SendsThePathAsWrittenWithoutItsFragment) {
+    LoopbackHttpServer server;
+    const std::pair<const char*, const char*> paths[] = {
+        {"/a/../feed.xml", "GET /a/../feed.xml HTTP/1.0"},
+        {"/a/./b", "GET /a/./b HTTP/1.0"},
+        {"/q?x=1#part", "GET /q?x=1 HTTP/1.0"},
+        {"/my feed", "GET /my%20feed HTTP/1.0"},
+    };
+    for (const auto& [path, requestLine] : paths) {
+        HttpGetText("FeedInfo", Endpoint(server, path), QuickLimits());
+    }
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), std::size(paths));
+    for (size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i].requestLine, paths[i].second) << paths[i].first;
+    }
+}
+
+TEST(HttpGet, IgnoresTheProxyOfTheEnvironment) {
+    LoopbackHttpServer server;
+    server.Serve("/direct", HttpResponse(200, "direct"));
+    setenv("http_proxy", "http://127.0.0.1:1", 1);
+    setenv("HTTP_PROXY", "http://127.0.0.1:1", 1);
+    const auto text = HttpGetText("FeedInfo", Endpoint(server, "/direct"), QuickLimits());
+    unsetenv("http_proxy");
+    unsetenv("HTTP_PROXY");
+    EXPECT_EQ(text, "direct");
+}
+
 struct FileCase {
     const char* what;
     ScriptedResponse response;
@@ -124,13 +158,45 @@ TEST(HttpGetToFile, LeavesAnExistingFileAloneUnlessA200Comes) {
     EXPECT_EQ(testing::ReadFile(dir / "out"), "new");
 }
 
+// A socket that listens on loopback without ever answering: a redirect there must not even
+// connect.
+class SilentListener {
+public:
+    SilentListener() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(::bind(socket_.get(), reinterpret_cast<sockaddr*>(&address), length), 0);
+        EXPECT_EQ(::listen(socket_.get(), 4), 0);
+        EXPECT_EQ(::getsockname(socket_.get(), reinterpret_cast<sockaddr*>(&address), &length), 0);
+        port_ = ntohs(address.sin_port);
+    }
+    uint16_t port() const { return port_; }
+    bool Connected() const {
+        FileDescriptor accepted(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        return accepted.valid();
+    }
+
+private:
+    FileDescriptor socket_;
+    uint16_t port_ = 0;
+};
+
 TEST(HttpGetToFile, FollowsRedirectsToHttpOnly) {
     LoopbackHttpServer server;
+    SilentListener ftpServer;
+    ScriptedResponse movedWithBody =
+        HttpResponse(301, "<html>moved</html>", {"Location: " + server.Url("/here")});
+    ScriptedResponse movedWithUnendedBody =
+        HttpResponse(302, "<html>moved</html>", {"Location: " + server.Url("/here")}, false);
+    server.Serve("/moved-with-body", movedWithBody);
+    server.Serve("/moved-with-unended-body", movedWithUnendedBody);
     server.Serve("/moved", Redirect(server.Url("/here")));
     server.Serve("/here", HttpResponse(200, "arrived"));
     server.Serve("/to-missing", Redirect(server.Url("/nothing")));
     server.Serve("/to-file", Redirect("file:///etc/passwd"));
-    server.Serve("/to-ftp", Redirect("ftp://127.0.0.1/x"));
+    server.Serve("/to-ftp", Redirect("ftp://127.0.0.1:" + std::to_string(ftpServer.port()) + "/x"));
     server.Serve("/loop", Redirect(server.Url("/loop")));
     TempDir dir;
 
@@ -141,11 +207,19 @@ TEST(HttpGetToFile, FollowsRedirectsToHttpOnly) {
     EXPECT_EQ(requests[1].requestLine, "GET /here HTTP/1.0");
     EXPECT_EQ(requests[1].Header("User-Agent"), "DirList");
 
+    // The redirect's own body is never written.
+    for (const char* path : {"/moved-with-body", "/moved-with-unended-body"}) {
+        EXPECT_TRUE(HttpGetToFile("DirList", Endpoint(server, path), dir / "c", QuickLimits()))
+            << path;
+        EXPECT_EQ(testing::ReadFile(dir / "c"), "arrived") << path;
+    }
+
     for (const char* path : {"/to-missing", "/to-file", "/to-ftp", "/loop"}) {
         EXPECT_FALSE(HttpGetToFile("DirList", Endpoint(server, path), dir / "b", QuickLimits()))
             << path;
         EXPECT_FALSE(std::filesystem::exists(dir / "b")) << path;
     }
+    EXPECT_FALSE(ftpServer.Connected());
 }
 
 TEST(HttpGetToFile, GivesUpOnAStalledServer) {
@@ -235,13 +309,16 @@ TEST(HttpGetText, GivesTheFirstBlockOfA200Body) {
         {"the block is taken without waiting for the rest", stallsAfterTheBlock,
          printable.substr(0, 1024)},
         {"404", HttpResponse(404, printable), std::nullopt},
+        {"the download cap does not apply to the block", HttpResponse(200, std::string(5000, 'z')),
+         std::string(1024, 'z')},
         {"a body cut before the block is full", cutBeforeTheBlock, std::nullopt},
     };
+    HttpLimits smallCap = QuickLimits();
+    smallCap.maxBodyBytes = 4096;
     for (const TextCase& c : cases) {
         LoopbackHttpServer server;
         server.Serve("/text", c.response);
-        EXPECT_EQ(HttpGetText("FeedInfo", Endpoint(server, "/text"), QuickLimits()), c.text)
-            << c.what;
+        EXPECT_EQ(HttpGetText("FeedInfo", Endpoint(server, "/text"), smallCap), c.text) << c.what;
     }
 }
 

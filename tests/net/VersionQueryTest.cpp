@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <optional>
+#include <thread>
+
 #include "net/QuickLimits.h"
 #include "net/UpdateHost.h"
 #include "net/VersionCheck.h"
@@ -48,6 +51,29 @@ TEST(QueryLatestVersion, ReadsVersionAndDownloadUrlFromTheFirstBlock) {
         EXPECT_EQ(requests[0].requestLine, "GET /versioncheck.htm HTTP/1.0");
         EXPECT_EQ(requests[0].Header("User-Agent"), "VersionCheck");
     }
+}
+
+TEST(StartVersionQuery, AnswersOnTheContextThread) {
+    LoopbackHttpServer server;
+    server.Serve("/versioncheck.htm", HttpResponse(200, "<Version>2.1</Version>"));
+    auto context = Glib::MainContext::create();
+    std::optional<LatestVersion> answer;
+    std::thread::id answeredOn;
+    StartVersionQuery(
+        context, server.hostAndPort(),
+        [&](const LatestVersion& latest) {
+            answer = latest;
+            answeredOn = std::this_thread::get_id();
+        },
+        QuickLimits());
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!answer && std::chrono::steady_clock::now() < limit) {
+        context->iteration(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->version, "2.1");
+    EXPECT_EQ(answeredOn, std::this_thread::get_id());
 }
 
 TEST(UpdateHost, TheEnvironmentOverridesTheBuiltInHost) {
