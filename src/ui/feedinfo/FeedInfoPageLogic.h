@@ -58,6 +58,10 @@ public:
     // A fetch delivered: title, description and website URL replaced, tags only when the channel
     // has a category.
     void OnFeedFetched(const FeedChannelInfo& channel);
+    // A fetch of `fetchedUrl` delivered: applied as above only when `fetchedUrl` is still the
+    // page's feed URL and was the latest one fetched, and no saved feed was picked since, so that a
+    // late answer never overwrites the details of another feed. True when applied.
+    bool OnFeedFetched(std::string_view fetchedUrl, const FeedChannelInfo& channel);
 
     // "Validate": the address to open in the user's browser, nothing for an empty feed URL.
     std::optional<std::string> OnValidate(const FeedFields& shown);
@@ -84,6 +88,8 @@ private:
     AppState& state_;
     FeedFields fields_;
     std::vector<std::string> feedList_;
+    // The URL of the latest fetch started, until a saved feed is picked.
+    std::optional<std::string> awaitedFetch_;
 };
 
 }  // namespace feedcaster
