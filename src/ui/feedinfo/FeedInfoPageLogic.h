@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "app/UserMessage.h"
 #include "net/FeedChannelInfo.h"
 
 namespace feedcaster {
@@ -21,15 +22,6 @@ struct FeedFields {
     std::string feedTags;
 
     bool operator==(const FeedFields&) const = default;
-};
-
-// A message box for the user; its caption is always "Orvanta Feedcaster".
-struct UserMessage {
-    enum class Icon { kWarning, kQuestion, kInformation };
-    std::string text;
-    Icon icon = Icon::kWarning;
-
-    bool operator==(const UserMessage&) const = default;
 };
 
 // Everything the feed information page decides. The view hands it what the controls show
@@ -66,7 +58,8 @@ public:
     // "Validate": the address to open in the user's browser, nothing for an empty feed URL.
     std::optional<std::string> OnValidate(const FeedFields& shown);
 
-    // "Delete", first half: the question to ask ("Are you sure you want to delete this feed: %s ?").
+    // "Delete", first half: the question to ask ("Are you sure you want to delete this feed: %s
+    // ?").
     UserMessage OnDelete(const FeedFields& shown);
     // "Delete" answered Yes: the listed profile removed (list entry and store), the page blank.
     // The current feed and the submitted marks stay.

@@ -16,11 +16,11 @@ inline constexpr int kMinimumWindowWidth = 800;
 inline constexpr int kMinimumWindowHeight = 400;
 
 struct MainWindowLayout {
-    PixelRect headerBand;    // (0, 0, W, 50)
-    PixelRect headerImage;   // (150, 0, 150, 50)
-    PixelRect logo;          // (0, 0, 143, 50)
-    PixelRect feedInfoPage;  // ((W - w) / 2, 50, w, H - 50), w the page's own width
-    PixelRect directoryPage; // (0, 55, W, H - 55)
+    PixelRect headerBand;      // (0, 0, W, 50)
+    PixelRect headerImage;     // (150, 0, 150, 50)
+    PixelRect logo;            // (0, 0, 143, 50)
+    PixelRect feedInfoPage;    // ((W - w) / 2, 50, w, H - 50), w the page's own width
+    PixelRect directoryPage;   // (0, 55, W, H - 55)
     PixelRect submissionPage;  // (0, 50, W, H - 50)
     PixelRect helpButton;      // (W - 212, 25, 60, 23)
     PixelRect supportButton;   // (W - 149, 25, 60, 23)
@@ -51,8 +51,7 @@ PixelRect DialogUnitsToPixels(PixelRect dialogUnits);
 struct FeedInfoPageLayout {
     PixelRect page;  // (0, 0, 524, 301) in dialog units
     PixelRect infoBox, tipsBox;
-    PixelRect feedUrl, authorName, emailAddress, feedTitle, websiteUrl, feedTags,
-        feedDescription;
+    PixelRect feedUrl, authorName, emailAddress, feedTitle, websiteUrl, feedTags, feedDescription;
     PixelRect feedUrlLabel, authorNameLabel, emailAddressLabel, feedTitleLabel, websiteUrlLabel,
         feedTagsLabel, feedDescriptionLabel;
     PixelRect validate, remove, next;

@@ -1,0 +1,207 @@
+#include "app/MainWindow.h"
+
+#include <gtkmm/gestureclick.h>
+#include <gtkmm/shortcutcontroller.h>
+
+#include "app/DataDirectory.h"
+#include "app/StartupMessages.h"
+#include "app/VendorAddresses.h"
+#include "net/ContextDelivery.h"
+#include "net/DirListUpdater.h"
+#include "ui/framework/AppStyle.h"
+#include "ui/framework/Artwork.h"
+#include "ui/framework/MessageBox.h"
+#include "ui/framework/PageLayouts.h"
+
+namespace feedcaster {
+
+MainWindow::MainWindow(MainWindowOptions options)
+    : options_(std::move(options)),
+      startupReport_(LoadAndStartUpdate()),
+      band_(LoadArtwork("header.png")),
+      help_(LoadArtwork("help.png"), "HELP"),
+      support_(LoadArtwork("support.png"), "SUPPORT"),
+      version_(LoadArtwork("version.png"), "VERSION"),
+      feedInfoPage_(*this),
+      directoryPage_(*this) {
+    keepProfileFile_ = startupReport_.profilesUnreadable.has_value();
+    InstallAppStyle();
+    set_title(kProductTitle);
+    set_icon_name("orvanta-feedcaster");
+    set_default_size(kMinimumWindowWidth, 560);
+
+    logo_.set_paintable(LoadArtwork("logo.png"));
+    logo_.set_can_shrink(false);
+    logo_.set_cursor("pointer");
+    logo_.set_tooltip_text(VendorSiteAddress());
+    auto logoClick = Gtk::GestureClick::create();
+    logoClick->signal_released().connect(
+        [this](int, double, double) { OpenAddress(VendorSiteAddress()); });
+    logo_.add_controller(logoClick);
+    help_.signal_clicked().connect([this] { OpenAddress(HelpPageAddress()); });
+    support_.signal_clicked().connect([this] { OpenAddress(ContactPageAddress()); });
+    version_.signal_clicked().connect([this] { OnVersion(); });
+
+    // The pages first, the header on top of them.
+    layout_.Add(feedInfoPage_);
+    layout_.Add(directoryPage_);
+    layout_.Add(submissionPage_);
+    layout_.Add(band_);
+    layout_.Add(logo_);
+    layout_.Add(help_);
+    layout_.Add(support_);
+    layout_.Add(version_);
+    layout_.SetMinimumSize(kMinimumWindowWidth, kMinimumWindowHeight);
+    layout_.SetArrange([this](int width, int height) { Arrange(width, height); });
+    set_child(layout_);
+
+    signal_close_request().connect(sigc::mem_fun(*this, &MainWindow::OnCloseRequest), false);
+    // Escape ends the program at once, without the exit question.
+    auto shortcuts = Gtk::ShortcutController::create();
+    shortcuts->set_scope(Gtk::ShortcutScope::GLOBAL);
+    shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Escape),
+                                                  Gtk::CallbackAction::create([this](auto&, auto&) {
+                                                      EndProgram();
+                                                      return true;
+                                                  })));
+    add_controller(shortcuts);
+
+    ShowPage(Page::kFeedInfo);
+    // Told once the window is on screen.
+    signal_map().connect([this] { TellStartupProblems(); });
+}
+
+MainWindow::~MainWindow() {
+    *alive_ = false;
+}
+
+StartupReport MainWindow::LoadAndStartUpdate() {
+    StartupReport report = LoadApplicationData(options_.paths, settings_, state_);
+    if (options_.startDirListUpdater) {
+        DirListUpdater::Start(options_.paths.dataDirectory, options_.updateHost, settings_.dirDate);
+    }
+    return report;
+}
+
+void MainWindow::TellStartupProblems() {
+    bool copyKept = false;
+    if (startupReport_.droppedProfileLines > 0) {
+        copyKept = KeepDamagedProfilesCopy(DataFileToRead(options_.paths.dataDirectory,
+                                                          options_.paths.executableDirectory,
+                                                          kProfilesFileName))
+                       .has_value();
+    }
+    for (const UserMessage& message : StartupMessages(startupReport_, copyKept)) {
+        ShowMessage(*this, message);
+    }
+    startupReport_ = {};
+}
+
+void MainWindow::Arrange(int width, int height) {
+    const MainWindowLayout layout =
+        LayoutMainWindow(width, height, LayoutFeedInfoPage().page.width);
+    layout_.Place(band_, layout.headerBand);
+    layout_.Place(logo_, layout.logo);
+    layout_.Place(help_, layout.helpButton);
+    layout_.Place(support_, layout.supportButton);
+    layout_.Place(version_, layout.versionButton);
+    layout_.Place(feedInfoPage_, layout.feedInfoPage);
+    layout_.Place(directoryPage_, layout.directoryPage);
+    layout_.Place(submissionPage_, layout.submissionPage);
+}
+
+void MainWindow::ShowPage(Page page) {
+    const PageSwitch change = ShowPageRules(page);
+    visiblePage_ = change.visible;
+    // The page to show first, then the others hidden.
+    Gtk::Widget* pages[] = {&feedInfoPage_, &directoryPage_, &submissionPage_};
+    const int shown = static_cast<int>(change.visible) - 1;
+    pages[shown]->set_visible(true);
+    for (int i = 0; i < 3; ++i) {
+        if (i != shown) {
+            pages[i]->set_visible(false);
+        }
+    }
+    if (change.visible == Page::kDirectories) {
+        directoryPage_.OnShown();
+    }
+    switch (change.windowSize) {
+        case WindowSizeChange::kRestore:
+            unmaximize();
+            break;
+        case WindowSizeChange::kMaximise:
+            maximize();
+            break;
+        case WindowSizeChange::kKeep:
+            break;
+    }
+}
+
+void MainWindow::OpenAddress(const std::string& address) {
+    if (options_.openAddress) {
+        options_.openAddress(address);
+    }
+}
+
+bool MainWindow::OnCloseRequest() {
+    if (ending_) {
+        return false;
+    }
+    ShowMessage(*this,
+                {"Are you sure you want to exit this application?", UserMessage::Icon::kQuestion},
+                [this](bool yes) {
+                    if (yes) {
+                        EndProgram();
+                    }
+                });
+    return true;
+}
+
+void MainWindow::EndProgram() {
+    if (ending_) {
+        return;
+    }
+    const auto finish = [this] {
+        ending_ = true;
+        close();
+    };
+    if (keepProfileFile_) {
+        finish();
+        return;
+    }
+    const auto error = SaveFeedProfiles(
+        DataFilePath(options_.paths.dataDirectory, kProfilesFileName), state_.profileStore);
+    if (!error) {
+        finish();
+        return;
+    }
+    ShowMessage(*this,
+                {"The feed profiles could not be saved to " + error->Message() +
+                     "\n\nExit anyway? The changes to the feed profiles made since the start "
+                     "will be lost.",
+                 UserMessage::Icon::kQuestion},
+                [finish](bool yes) {
+                    if (yes) {
+                        finish();
+                    }
+                });
+}
+
+void MainWindow::OnVersion() {
+    // One query at a time; the window goes on working while it runs.
+    version_.set_sensitive(false);
+    std::weak_ptr<bool> alive = alive_;
+    StartVersionQuery(Glib::MainContext::get_default(), options_.updateHost,
+                      [this, alive](const LatestVersion& latest) {
+                          if (alive.expired()) {
+                              return;
+                          }
+                          version_.set_sensitive(true);
+                          versionDialog_ = std::make_unique<VersionDialog>(
+                              *this, DecideVersionDialog(kAppVersion, latest),
+                              options_.openAddress);
+                          versionDialog_->present();
+                      });
+}
+
+}  // namespace feedcaster

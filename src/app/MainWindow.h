@@ -1,0 +1,92 @@
+#pragma once
+
+#include <gtkmm/applicationwindow.h>
+#include <gtkmm/box.h>
+#include <gtkmm/picture.h>
+
+#include <memory>
+#include <string>
+
+#include "app/AppSettings.h"
+#include "app/HeaderBand.h"
+#include "app/PageHost.h"
+#include "app/Startup.h"
+#include "app/VersionDialog.h"
+#include "ui/directories/DirectoryView.h"
+#include "ui/feedinfo/FeedInfoView.h"
+#include "ui/framework/HeaderButton.h"
+#include "ui/framework/LinkLabel.h"
+#include "ui/framework/PixelLayout.h"
+
+namespace feedcaster {
+
+// How a main window is set up; the program passes its own paths and the desktop's browser, tests
+// a temporary data directory and a recorder.
+struct MainWindowOptions {
+    StartupPaths paths;
+    AddressOpener openAddress;
+    // The update server for the directory list update and the version check.
+    std::string updateHost;
+    bool startDirListUpdater = true;
+};
+
+// The program's only top-level window: the header band with the logo and the HELP, SUPPORT and
+// VERSION buttons, and below it the three pages, exactly one of them visible.
+class MainWindow : public Gtk::ApplicationWindow, public PageHost {
+public:
+    explicit MainWindow(MainWindowOptions options);
+    ~MainWindow() override;
+
+    AppState& state() override { return state_; }
+    Gtk::Window& window() override { return *this; }
+    void ShowPage(Page page) override;
+    void OpenAddress(const std::string& address) override;
+
+    Page visiblePage() const { return visiblePage_; }
+    // Saves the feed profiles and closes the window without the exit question, as Escape does.
+    // When the save fails the user chooses between staying and losing the changes.
+    void EndProgram();
+
+    HeaderButton& helpButton() { return help_; }
+    HeaderButton& supportButton() { return support_; }
+    HeaderButton& versionButton() { return version_; }
+    Gtk::Widget& logo() { return logo_; }
+    FeedInfoView& feedInfoPage() { return feedInfoPage_; }
+    DirectoryView& directoryPage() { return directoryPage_; }
+    Gtk::Widget& submissionPage() { return submissionPage_; }
+    // The version dialog once it has been shown; null before.
+    VersionDialog* versionDialog() { return versionDialog_.get(); }
+    PixelLayout& layout() { return layout_; }
+
+private:
+    bool OnCloseRequest();
+    void OnVersion();
+    void Arrange(int width, int height);
+    // The start-up's loads, then the directory list update's start; before the pages exist.
+    StartupReport LoadAndStartUpdate();
+    void TellStartupProblems();
+
+    MainWindowOptions options_;
+    AppSettings settings_;
+    AppState state_;
+    StartupReport startupReport_;
+    bool ending_ = false;
+    // Keeps a profile file that could not be read from being overwritten at exit.
+    bool keepProfileFile_ = false;
+    Page visiblePage_ = Page::kFeedInfo;
+    // Cleared when the window goes, so that late worker results are dropped.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+    PixelLayout layout_;
+    HeaderBand band_;
+    Gtk::Picture logo_;
+    HeaderButton help_;
+    HeaderButton support_;
+    HeaderButton version_;
+    FeedInfoView feedInfoPage_;
+    DirectoryView directoryPage_;
+    Gtk::Box submissionPage_;
+    std::unique_ptr<VersionDialog> versionDialog_;
+};
+
+}  // namespace feedcaster

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <gtkmm/window.h>
+
+#include <string>
+
+#include "app/AppState.h"
+#include "app/PageSwitch.h"
+
+namespace feedcaster {
+
+// What a page reaches through the main window: the shared state, the window that owns its
+// message boxes, the page switch and the user's browser.
+class PageHost {
+public:
+    virtual AppState& state() = 0;
+    virtual Gtk::Window& window() = 0;
+    virtual void ShowPage(Page page) = 0;
+    virtual void OpenAddress(const std::string& address) = 0;
+
+protected:
+    ~PageHost() = default;
+};
+
+}  // namespace feedcaster

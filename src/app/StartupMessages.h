@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "app/Startup.h"
+#include "app/UserMessage.h"
+
+namespace feedcaster {
+
+// What the window tells the user once it is up, from what the start-up's loads reported, and
+// whether a copy of a damaged FeedInfo.dat could be kept. Silent cases (missing files) give
+// nothing.
+std::vector<UserMessage> StartupMessages(const StartupReport& report, bool damagedCopyKept);
+
+// Keeps a copy of a FeedInfo.dat that had damaged lines, as `FeedInfo.dat.bak` beside it, before
+// the exit's save rewrites it without them. The copy's path, or nothing when it failed.
+std::optional<std::filesystem::path> KeepDamagedProfilesCopy(const std::filesystem::path& file);
+
+}  // namespace feedcaster

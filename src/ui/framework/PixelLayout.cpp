@@ -1,0 +1,85 @@
+#include "ui/framework/PixelLayout.h"
+
+#include <algorithm>
+
+namespace feedcaster {
+
+PixelLayout::PixelLayout() {
+    set_overflow(Gtk::Overflow::HIDDEN);
+}
+
+PixelLayout::~PixelLayout() {
+    // Children that were members of a derived class are gone already and have left the tree;
+    // only those still here are let go.
+    while (Gtk::Widget* child = get_first_child()) {
+        child->unparent();
+    }
+}
+
+void PixelLayout::Add(Gtk::Widget& child, PixelRect rect) {
+    child.set_parent(*this);
+    children_.push_back({&child, rect});
+}
+
+void PixelLayout::Place(Gtk::Widget& child, PixelRect rect) {
+    for (Child& entry : children_) {
+        if (entry.widget == &child) {
+            entry.rect = rect;
+        }
+    }
+}
+
+PixelRect PixelLayout::RectOf(const Gtk::Widget& child) const {
+    for (const Child& entry : children_) {
+        if (entry.widget == &child) {
+            return entry.rect;
+        }
+    }
+    return {};
+}
+
+void PixelLayout::SetArrange(Arrange arrange) {
+    arrange_ = std::move(arrange);
+    queue_allocate();
+}
+
+void PixelLayout::SetMinimumSize(int width, int height) {
+    minimumWidth_ = width;
+    minimumHeight_ = height;
+    queue_resize();
+}
+
+Gtk::SizeRequestMode PixelLayout::get_request_mode_vfunc() const {
+    return Gtk::SizeRequestMode::CONSTANT_SIZE;
+}
+
+void PixelLayout::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural,
+                                int& minimumBaseline, int& naturalBaseline) const {
+    minimum = natural =
+        orientation == Gtk::Orientation::HORIZONTAL ? minimumWidth_ : minimumHeight_;
+    minimumBaseline = naturalBaseline = -1;
+}
+
+void PixelLayout::size_allocate_vfunc(int width, int height, int) {
+    if (arrange_) {
+        arrange_(width, height);
+    }
+    for (const Child& child : children_) {
+        if (!child.widget->get_visible()) {
+            continue;
+        }
+        // GTK asks that a child be measured before it is given a size, and never below its
+        // minimum.
+        int minimumWidth = 0, naturalWidth = 0, minimumHeight = 0, naturalHeight = 0, ignored = 0;
+        child.widget->measure(Gtk::Orientation::HORIZONTAL, -1, minimumWidth, naturalWidth, ignored,
+                              ignored);
+        const int childWidth = std::max(child.rect.width, minimumWidth);
+        child.widget->measure(Gtk::Orientation::VERTICAL, childWidth, minimumHeight, naturalHeight,
+                              ignored, ignored);
+        const int childHeight = std::max(child.rect.height, minimumHeight);
+        child.widget->size_allocate(
+            Gtk::Allocation(child.rect.x, child.rect.y, childWidth, childHeight), -1);
+    }
+}
+
+}  // namespace feedcaster
