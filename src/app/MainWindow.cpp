@@ -161,9 +161,14 @@ void MainWindow::EndProgram() {
     if (ending_) {
         return;
     }
+    // The window is hidden and let go by the application, which then ends; the window object
+    // itself stays until its owner destroys it.
     const auto finish = [this] {
         ending_ = true;
-        close();
+        set_visible(false);
+        if (auto application = get_application()) {
+            application->remove_window(*this);
+        }
     };
     if (keepProfileFile_) {
         finish();
