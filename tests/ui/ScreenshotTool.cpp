@@ -95,7 +95,7 @@ int main(int argc, char* argv[]) {
         PumpUntil([&] { return window.get_width() > 0; });
 
         FeedInfoView& feedPage = window.feedInfoPage();
-        feedPage.feedUrl().set_active(0);
+        feedPage.feedUrl().set_active(1);
         ok &= Save(window, out / "feed-information.png");
 
         feedPage.nextButton().activate();
