@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
                          "Notes from the Garden", "http://blog.example.org/",
                          "Weekly notes on growing vegetables in small spaces.",
                          "gardening, vegetables"},
-                        {"Quillpost"})
+                        {"Quillpost Blog Registry"})
                  << ProfileLine({"http://news.example.com/rss", "Sam Ito", "sam@example.com",
                                  "Harbour News", "http://news.example.com/",
                                  "Local news from the harbour town.", "news"},

@@ -361,6 +361,43 @@ TEST_F(WindowTest, EndingWithoutTheQuestionStillSavesTheProfiles) {
     window_.reset();
 }
 
+// Runs the window's shortcut for `key` as a key press would.
+bool PressShortcut(Gtk::Widget& widget, const char* key) {
+    std::unique_ptr<GListModel, decltype(&g_object_unref)> controllers(
+        gtk_widget_observe_controllers(widget.gobj()), &g_object_unref);
+    for (guint i = 0; i < g_list_model_get_n_items(controllers.get()); ++i) {
+        std::unique_ptr<GObject, decltype(&g_object_unref)> controller(
+            static_cast<GObject*>(g_list_model_get_item(controllers.get(), i)), &g_object_unref);
+        if (!GTK_IS_SHORTCUT_CONTROLLER(controller.get())) {
+            continue;
+        }
+        auto* shortcuts = G_LIST_MODEL(controller.get());
+        for (guint j = 0; j < g_list_model_get_n_items(shortcuts); ++j) {
+            std::unique_ptr<GtkShortcut, decltype(&g_object_unref)> shortcut(
+                static_cast<GtkShortcut*>(g_list_model_get_item(shortcuts, j)), &g_object_unref);
+            std::unique_ptr<char, decltype(&g_free)> trigger(
+                gtk_shortcut_trigger_to_string(gtk_shortcut_get_trigger(shortcut.get())), &g_free);
+            if (std::string(trigger.get()) == key) {
+                return gtk_shortcut_action_activate(gtk_shortcut_get_action(shortcut.get()),
+                                                    GTK_SHORTCUT_ACTION_EXCLUSIVE, widget.gobj(),
+                                                    nullptr);
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(WindowTest, EscapeEndsTheProgramWithoutTheQuestion) {
+    MainWindow& window = Start();
+    Type("http://escaped.example/feed", "e@example.org");
+    Press(window.feedInfoPage().nextButton());
+    ASSERT_TRUE(PressShortcut(window, "Escape"));
+    EXPECT_EQ(OpenMessageDialog(), nullptr);
+    EXPECT_FALSE(window.get_visible());
+    EXPECT_NE(testing::ReadFile(data_ / "FeedInfo.dat").find("escaped.example"), std::string::npos);
+    window_.reset();
+}
+
 TEST_F(WindowTest, AProfileFileThatCannotBeReadIsReportedAndNeverOverwritten) {
     std::filesystem::remove(data_ / "FeedInfo.dat");
     std::filesystem::create_directory(data_ / "FeedInfo.dat");

@@ -2,6 +2,7 @@
 
 #include <gdkmm/display.h>
 #include <gtkmm/cssprovider.h>
+#include <gtkmm/icontheme.h>
 #include <gtkmm/stylecontext.h>
 
 namespace feedcaster {
@@ -37,6 +38,8 @@ void InstallAppStyle() {
     provider->load_from_data(kStyle);
     Gtk::StyleContext::add_provider_for_display(display, provider,
                                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    // The window icon "orvanta-feedcaster" comes from the program's own resources.
+    Gtk::IconTheme::get_for_display(display)->add_resource_path("/org/orvanta/feedcaster/icons");
     installed = true;
 }
 
