@@ -4,7 +4,8 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FEEDCASTER_BENCH_BUILD:-$root/build-bench}
-programs="scrambler_bench directory_database_bench feed_profile_store_bench http_get_bench"
+programs="scrambler_bench directory_database_bench feed_profile_store_bench http_get_bench
+          directory_list_model_bench"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFEEDCASTER_BUILD_TESTS=OFF
 # shellcheck disable=SC2086

@@ -98,6 +98,12 @@ public:
     std::vector<int32_t> CheckedRecords() const;
 
 private:
+    // The check bookkeeping of one row: its flag and the checked count; false when the row
+    // already had that state.
+    bool UpdateCheck(size_t displayPosition, bool checked);
+    // Overwrites every row's check mark as the active quick selection says.
+    std::vector<size_t> ApplySelectionMode();
+
     std::vector<DirectoryRow> rows_;
     int32_t newCount_ = 0;
     int32_t submittedCount_ = 0;
