@@ -4,9 +4,11 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace feedcaster {
 namespace {
@@ -17,7 +19,7 @@ struct PixbufUnref {
 using Pixbuf = std::unique_ptr<GdkPixbuf, PixbufUnref>;
 
 struct Image {
-    const char* name;
+    std::string name;
     int width;
     int height;
 };
@@ -49,17 +51,31 @@ TEST_P(ArtworkTest, IsBundledAtItsPixelSize) {
     EXPECT_EQ(gdk_pixbuf_get_height(pixbuf.get()), image.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, ArtworkTest,
-                         ::testing::Values(Image{"app-icon.png", 256, 256},
-                                           Image{"app-icon-48.png", 48, 48},
-                                           Image{"logo.png", 143, 50}, Image{"header.png", 150, 50},
-                                           Image{"help.png", 60, 25}, Image{"support.png", 60, 25},
-                                           Image{"version.png", 60, 25}),
+// Every bundled image and its size in pixels.
+std::vector<Image> Images() {
+    std::vector<Image> images = {{"app-icon.png", 256, 256}, {"app-icon-48.png", 48, 48},
+                                 {"logo.png", 143, 50},      {"header.png", 150, 50},
+                                 {"help.png", 60, 25},       {"support.png", 60, 25},
+                                 {"version.png", 60, 25}};
+    // The browser buttons in their four states, at 17x17 and twice that for high-density screens.
+    for (const char* button : {"back", "forward", "stop", "reload"}) {
+        for (const char* state : {"", "-hover", "-disabled", "-pressed"}) {
+            const std::string name = std::string("browser-") + button + state;
+            images.push_back({name + ".png", 17, 17});
+            images.push_back({name + "@2x.png", 34, 34});
+        }
+    }
+    return images;
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, ArtworkTest, ::testing::ValuesIn(Images()),
                          [](const ::testing::TestParamInfo<Image>& info) {
+                             // Test names allow only letters and digits: "browser-back@2x.png"
+                             // is "browserback2x".
                              std::string name;
-                             for (const char* c = info.param.name; *c != '.'; ++c) {
-                                 if (*c != '-') {
-                                     name += *c;
+                             for (char c : info.param.name.substr(0, info.param.name.find('.'))) {
+                                 if (std::isalnum(static_cast<unsigned char>(c))) {
+                                     name += c;
                                  }
                              }
                              return name;
