@@ -155,7 +155,14 @@ DirectoryView::DirectoryView(PageHost& host) : host_(host), model_(host.state().
     add_css_class("feedcaster-page");
     rows_ = DirectoryRowList::create(model_);
     selection_ = Gtk::MultiSelection::create(rows_);
-    list_.set_model(selection_);
+    // The list gets its rows when the page is first on screen: a list view with a model makes the
+    // widgets of up to 200 rows as soon as it is in a window, visible or not, and the page is
+    // hidden at start-up.
+    signal_map().connect([this] {
+        if (!list_.get_model()) {
+            list_.set_model(selection_);
+        }
+    });
     list_.add_css_class("directory-list");
     list_.set_show_row_separators(true);
     list_.set_show_column_separators(true);
