@@ -1,0 +1,136 @@
+#include "ui/submission/PasteMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/submission/MenuPlacement.h"
+#include "ui/submission/NavigationPolicy.h"
+
+namespace feedcaster {
+namespace {
+
+TEST(PasteMenu, ItemsTopToBottom) {
+    const std::vector<PasteMenuItem> expected = {
+        {"Auto Fill", MenuCommand::kAutoFill},
+        {"Clear All", MenuCommand::kClearAll},
+        {"", std::nullopt},
+        {"Paste Feed URL", MenuCommand::kPasteFeedUrl},
+        {"Paste Email", MenuCommand::kPasteEmail},
+        {"Paste Author Name", MenuCommand::kPasteAuthorName},
+        {"Paste Feed Title", MenuCommand::kPasteFeedTitle},
+        {"Paste Feed Description", MenuCommand::kPasteFeedDescription},
+        {"Paste Website URL", MenuCommand::kPasteWebsiteUrl},
+        {"Paste Feed Tags", MenuCommand::kPasteFeedTags},
+        {"", std::nullopt},
+        {"Paste From Clipboard", MenuCommand::kPasteFromClipboard},
+    };
+    EXPECT_EQ(PasteMenuItems(), expected);
+    // The identifiers the commands are known by.
+    EXPECT_EQ(static_cast<int>(MenuCommand::kPasteFeedUrl), 32787);
+    EXPECT_EQ(static_cast<int>(MenuCommand::kPasteFeedTags), 32793);
+    EXPECT_EQ(static_cast<int>(MenuCommand::kPasteFromClipboard), 32794);
+    EXPECT_EQ(static_cast<int>(MenuCommand::kAutoFill), 32795);
+    EXPECT_EQ(static_cast<int>(MenuCommand::kClearAll), 32796);
+}
+
+TEST(PasteMenu, EachPasteCommandTakesItsOwnDetailAsStored) {
+    FeedProfile profile;
+    profile.feedUrl = "http://example.org/Feed.xml";
+    profile.authorName = "Ann Owner";
+    profile.emailAddress = "Owner@Example.org";
+    profile.feedTitle = "Example Feed";
+    profile.websiteUrl = "http://example.org/";
+    profile.feedDescription = "Notes.\r\nMore notes.";
+    profile.feedTags = " news, tech ,rss";
+    const std::pair<MenuCommand, std::optional<std::string>> cases[] = {
+        {MenuCommand::kPasteFeedUrl, "http://example.org/Feed.xml"},
+        {MenuCommand::kPasteEmail, "Owner@Example.org"},
+        {MenuCommand::kPasteAuthorName, "Ann Owner"},
+        {MenuCommand::kPasteFeedTitle, "Example Feed"},
+        {MenuCommand::kPasteFeedDescription, "Notes.\r\nMore notes."},
+        {MenuCommand::kPasteWebsiteUrl, "http://example.org/"},
+        {MenuCommand::kPasteFeedTags, " news, tech ,rss"},
+        {MenuCommand::kPasteFromClipboard, std::nullopt},
+        {MenuCommand::kAutoFill, std::nullopt},
+        {MenuCommand::kClearAll, std::nullopt},
+    };
+    for (const auto& [command, detail] : cases) {
+        EXPECT_EQ(FeedDetailFor(command, profile), detail) << static_cast<int>(command);
+    }
+    // An empty detail is still pasted: it empties the field.
+    EXPECT_EQ(FeedDetailFor(MenuCommand::kPasteEmail, FeedProfile{}), std::string());
+}
+
+TEST(PasteMenu, OnlyInputsAndTextAreasAcceptAPaste) {
+    const std::pair<const char*, bool> cases[] = {
+        {"input", true},   {"INPUT", true},   {"textarea", true}, {"TextArea", true},
+        {"select", false}, {"a", false},      {"body", false},    {"iframe", false},
+        {"button", false}, {"inputs", false}, {"", false},
+    };
+    for (const auto& [tag, accepts] : cases) {
+        EXPECT_EQ(AcceptsPaste(tag), accepts) << '"' << tag << '"';
+    }
+}
+
+TEST(MenuPlacement, OnlyAPointOnNoMonitorIsMovedIntoTheNearestWorkArea) {
+    // A 1920 x 1080 monitor with a dock of 64 pixels on its left, and to its right a 1280 x 1024
+    // monitor with a dock of 64 pixels on its left and a panel of 40 pixels at its right.
+    const MonitorArea left{{0, 0, 1920, 1080}, {64, 0, 1856, 1080}};
+    const MonitorArea right{{1920, 0, 1280, 1024}, {1984, 0, 1176, 1024}};
+    struct Case {
+        const char* what;
+        std::vector<MonitorArea> monitors;
+        int x;
+        int y;
+        int expected;
+    };
+    const Case cases[] = {
+        {"on the monitor, in its dock", {left}, 10, 500, 10},
+        {"on the monitor's last pixel", {left}, 1919, 1079, 1919},
+        {"left of the monitor", {left}, -50, 500, 64},
+        {"right of the monitor", {left}, 2500, 500, 1919},
+        {"just past the right edge", {left}, 1920, 500, 1919},
+        {"below the monitor, within the work area's columns", {left}, 500, 1200, 500},
+        {"below the monitor, under the dock", {left}, 10, 1080, 64},
+        {"no monitors", {}, -50, 500, -50},
+        {"on the second monitor", {left, right}, 1930, 500, 1930},
+        {"right of the second monitor", {left, right}, 3300, 500, 3159},
+        {"left of the first monitor", {left, right}, -10, 500, 64},
+        {"under the second, nearer to it", {left, right}, 1950, 1050, 1984},
+        {"beside the first, nearer to it", {left, right}, 1925, 1070, 1919},
+        {"the same, monitors listed the other way", {right, left}, 1925, 1070, 1919},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ClampToWorkArea(c.x, c.y, c.monitors), c.expected) << c.what;
+    }
+}
+
+TEST(NavigationPolicy, OnlyHttpHttpsAndFileAddressesAreOpened) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http://directory.example/submit.php", true},
+        {"https://directory.example/add", true},
+        {"HTTPS://Directory.example/", true},
+        {"File:///home/user/form.html", true},
+        {"http:relative", true},
+        {"javascript:alert(1)", false},
+        {"JavaScript:void(0)", false},
+        {"data:text/html,<form></form>", false},
+        {"about:blank", false},
+        {"ftp://directory.example/", false},
+        {"httpx://directory.example/", false},
+        {"directory.example/submit", false},
+        {"//directory.example/submit", false},
+        {" http://directory.example/", false},
+        {"", false},
+    };
+    for (const auto& [address, navigable] : cases) {
+        EXPECT_EQ(IsNavigableAddress(address), navigable) << '"' << address << '"';
+    }
+    EXPECT_EQ(RefusedAddressText("Feed Site"),
+              "Not opened: Feed Site has no http, https or file address");
+}
+
+}  // namespace
+}  // namespace feedcaster
