@@ -23,7 +23,8 @@ MainWindow::MainWindow(MainWindowOptions options)
       support_(LoadArtwork("support.png"), "SUPPORT"),
       version_(LoadArtwork("version.png"), "VERSION"),
       feedInfoPage_(*this),
-      directoryPage_(*this) {
+      directoryPage_(*this),
+      submissionPage_(*this) {
     keepProfileFile_ = startupReport_.profilesUnreadable.has_value();
     InstallAppStyle();
     set_title(kProductTitle);
@@ -56,14 +57,19 @@ MainWindow::MainWindow(MainWindowOptions options)
     set_child(layout_);
 
     signal_close_request().connect(sigc::mem_fun(*this, &MainWindow::OnCloseRequest), false);
-    // Escape ends the program at once, without the exit question.
+    // Escape ends the program at once, without the exit question; not on the submission page,
+    // whose browser has its own use for it.
     auto shortcuts = Gtk::ShortcutController::create();
     shortcuts->set_scope(Gtk::ShortcutScope::GLOBAL);
-    shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Escape),
-                                                  Gtk::CallbackAction::create([this](auto&, auto&) {
-                                                      EndProgram();
-                                                      return true;
-                                                  })));
+    auto escape = Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
+        if (visiblePage_ == Page::kSubmission) {
+            return false;
+        }
+        EndProgram();
+        return true;
+    });
+    shortcuts->add_shortcut(
+        Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Escape), escape));
     add_controller(shortcuts);
 
     ShowPage(Page::kFeedInfo);
@@ -125,6 +131,11 @@ void MainWindow::ShowPage(Page page) {
     if (change.visible == Page::kDirectories) {
         directoryPage_.OnShown();
     }
+    if (change.visible == Page::kSubmission) {
+        submissionPage_.OnShown();
+    } else {
+        submissionPage_.OnHidden();
+    }
     switch (change.windowSize) {
         case WindowSizeChange::kRestore:
             unmaximize();
@@ -141,6 +152,14 @@ void MainWindow::OpenAddress(const std::string& address) {
     if (options_.openAddress) {
         options_.openAddress(address);
     }
+}
+
+std::vector<int32_t> MainWindow::CheckedRecords() {
+    return directoryPage_.model().CheckedRecords();
+}
+
+std::filesystem::path MainWindow::BrowserStorage() {
+    return options_.paths.dataDirectory / "browser";
 }
 
 bool MainWindow::OnCloseRequest() {

@@ -17,6 +17,7 @@
 #include "ui/framework/HeaderButton.h"
 #include "ui/framework/LinkLabel.h"
 #include "ui/framework/PixelLayout.h"
+#include "ui/submission/SubmissionView.h"
 
 namespace feedcaster {
 
@@ -41,6 +42,8 @@ public:
     Gtk::Window& window() override { return *this; }
     void ShowPage(Page page) override;
     void OpenAddress(const std::string& address) override;
+    std::vector<int32_t> CheckedRecords() override;
+    std::filesystem::path BrowserStorage() override;
 
     Page visiblePage() const { return visiblePage_; }
     // Saves the feed profiles and closes the window without the exit question, as Escape does.
@@ -53,7 +56,7 @@ public:
     Gtk::Widget& logo() { return logo_; }
     FeedInfoView& feedInfoPage() { return feedInfoPage_; }
     DirectoryView& directoryPage() { return directoryPage_; }
-    Gtk::Widget& submissionPage() { return submissionPage_; }
+    SubmissionView& submissionPage() { return submissionPage_; }
     // The version dialog once it has been shown; null before.
     VersionDialog* versionDialog() { return versionDialog_.get(); }
     PixelLayout& layout() { return layout_; }
@@ -85,7 +88,7 @@ private:
     HeaderButton version_;
     FeedInfoView feedInfoPage_;
     DirectoryView directoryPage_;
-    Gtk::Box submissionPage_;
+    SubmissionView submissionPage_;
     std::unique_ptr<VersionDialog> versionDialog_;
 };
 

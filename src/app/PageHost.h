@@ -2,7 +2,10 @@
 
 #include <gtkmm/window.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/PageSwitch.h"
@@ -17,6 +20,10 @@ public:
     virtual Gtk::Window& window() = 0;
     virtual void ShowPage(Page page) = 0;
     virtual void OpenAddress(const std::string& address) = 0;
+    // The directories checked on the directory page, in the order it shows them.
+    virtual std::vector<int32_t> CheckedRecords() = 0;
+    // Where the embedded browser keeps its cookies and site data.
+    virtual std::filesystem::path BrowserStorage() = 0;
 
 protected:
     ~PageHost() = default;

@@ -12,6 +12,7 @@
 #include "app/DisplayText.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/PageLayouts.h"
+#include "ui/framework/PageRankBar.h"
 
 namespace feedcaster {
 namespace {
@@ -42,8 +43,10 @@ public:
             case DirectoryColumn::kPageRank:
                 bar_.set_hexpand(true);
                 bar_.set_content_height(16);
-                bar_.set_draw_func([this](const Cairo::RefPtr<Cairo::Context>& cairo, int width,
-                                          int height) { DrawBar(cairo, width, height); });
+                bar_.set_draw_func(
+                    [this](const Cairo::RefPtr<Cairo::Context>& cairo, int width, int height) {
+                        DrawPageRankBar(cairo, width, height, pageRank_);
+                    });
                 append(bar_);
                 break;
             default:
@@ -100,27 +103,6 @@ private:
                 break;
         }
         showing_ = false;
-    }
-
-    // A framed white bar inset by two pixels, filled green by rank tenths.
-    void DrawBar(const Cairo::RefPtr<Cairo::Context>& cairo, int width, int height) {
-        const int frameWidth = width - 4, frameHeight = height - 4;
-        if (frameWidth <= 0 || frameHeight <= 0) {
-            return;
-        }
-        cairo->rectangle(2, 2, frameWidth, frameHeight);
-        cairo->set_source_rgb(1, 1, 1);
-        cairo->fill_preserve();
-        cairo->set_source_rgb(160 / 255.0, 160 / 255.0, 160 / 255.0);
-        cairo->set_line_width(1);
-        cairo->stroke();
-        const int innerWidth = frameWidth - 4;
-        const int filled = PageRankBarWidth(pageRank_, innerWidth);
-        if (filled > 0 && frameHeight > 4) {
-            cairo->rectangle(4, 4, filled, frameHeight - 4);
-            cairo->set_source_rgb(0, 128 / 255.0, 64 / 255.0);
-            cairo->fill();
-        }
     }
 
     DirectoryView& view_;

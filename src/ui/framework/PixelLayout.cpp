@@ -1,5 +1,7 @@
 #include "ui/framework/PixelLayout.h"
 
+#include <gtkmm/popover.h>
+
 #include <algorithm>
 
 namespace feedcaster {
@@ -19,6 +21,10 @@ PixelLayout::~PixelLayout() {
 void PixelLayout::Add(Gtk::Widget& child, PixelRect rect) {
     child.set_parent(*this);
     children_.push_back({&child, rect});
+}
+
+void PixelLayout::AddPopover(Gtk::Widget& popover) {
+    popover.set_parent(*this);
 }
 
 void PixelLayout::Place(Gtk::Widget& child, PixelRect rect) {

@@ -23,6 +23,8 @@ public:
     // Takes `child` in at an empty rectangle; the layout does not own it.
     void Add(Gtk::Widget& child, PixelRect rect = {});
     void Place(Gtk::Widget& child, PixelRect rect);
+    // Takes in a popover, which is shown over the layout wherever it points.
+    void AddPopover(Gtk::Widget& popover);
     PixelRect RectOf(const Gtk::Widget& child) const;
     void SetArrange(Arrange arrange);
     // The smallest size the layout asks of its parent.

@@ -1,0 +1,279 @@
+#include "ui/submission/WebKitBrowser.h"
+
+#include <webkit/webkit.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/DisplayText.h"
+
+namespace feedcaster {
+namespace {
+
+// The world the program's scripts run in, apart from the page's own.
+constexpr const char* kScriptWorld = "feedcaster";
+
+// The inputs and text areas of the document, kept in this world for the writes that follow, and
+// described to the program: [tag, type, name, value] each.
+constexpr const char* kSnapshotScript = R"(
+const elements = Array.from(document.querySelectorAll('input, textarea'));
+// This world's globals belong to the document, so a new page starts a new series of tokens.
+globalThis.feedcasterDocument ??= crypto.randomUUID();
+globalThis.feedcasterSerial = (globalThis.feedcasterSerial || 0) + 1;
+const token = globalThis.feedcasterDocument + '/' + globalThis.feedcasterSerial;
+globalThis.feedcasterSnapshot = { token, elements };
+return JSON.stringify({
+    token,
+    elements: elements.map(e => [e.tagName, e instanceof HTMLInputElement ? e.type : '',
+                                 e.getAttribute('name') ?? '', String(e.value)])
+});
+)";
+
+// Sets a value the way typing does, so that pages whose scripts track their fields see it: the
+// element prototype's own value setter, then "input" and "change".
+constexpr const char* kSetValueFunction = R"(
+const setValue = (element, value) => {
+    const prototype = element instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype
+                                                              : HTMLInputElement.prototype;
+    try {
+        Object.getOwnPropertyDescriptor(prototype, 'value').set.call(element, value);
+    } catch (error) {
+        return false;
+    }
+    element.dispatchEvent(new Event('input', { bubbles: true }));
+    element.dispatchEvent(new Event('change', { bubbles: true }));
+    return true;
+};
+)";
+
+constexpr const char* kWriteScript = R"(
+const snapshot = globalThis.feedcasterSnapshot;
+if (!snapshot || snapshot.token !== token) {
+    return JSON.stringify(false);
+}
+for (const [index, value] of Object.entries(values)) {
+    const element = snapshot.elements[Number(index)];
+    if (element && element.isConnected) {
+        setValue(element, value);
+    }
+}
+return JSON.stringify(true);
+)";
+
+constexpr const char* kReadActiveScript = R"(
+const e = document.activeElement;
+if (!e) {
+    return JSON.stringify(null);
+}
+return JSON.stringify([e.tagName, e instanceof HTMLInputElement ? e.type : '',
+                       e.getAttribute('name') ?? '', 'value' in e ? String(e.value) : '']);
+)";
+
+constexpr const char* kWriteActiveScript = R"(
+const e = document.activeElement;
+if (!(e instanceof HTMLInputElement || e instanceof HTMLTextAreaElement)) {
+    return JSON.stringify(false);
+}
+return JSON.stringify(setValue(e, value));
+)";
+
+constexpr const char* kBlankScript = R"(
+if (document.documentElement) {
+    document.documentElement.replaceChildren();
+}
+return JSON.stringify(true);
+)";
+
+struct ObjectDeleter {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+struct PendingCall {
+    std::weak_ptr<bool> alive;
+    std::function<void(std::optional<std::string>)> done;
+};
+
+void OnScriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
+    GError* rawError = nullptr;
+    std::unique_ptr<JSCValue, ObjectDeleter> value(
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result,
+                                                              &rawError));
+    std::unique_ptr<GError, decltype(&g_error_free)> error(rawError, &g_error_free);
+    if (call->alive.expired()) {
+        return;
+    }
+    if (error || !value || !jsc_value_is_string(value.get())) {
+        call->done(std::nullopt);
+        return;
+    }
+    std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value.get()), &g_free);
+    call->done(std::string(text.get()));
+}
+
+std::optional<nlohmann::json> ParseJson(const std::optional<std::string>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    if (parsed.is_discarded()) {
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+std::optional<FormElement> ElementFromJson(const nlohmann::json& entry) {
+    if (!entry.is_array() || entry.size() != 4) {
+        return std::nullopt;
+    }
+    for (const auto& part : entry) {
+        if (!part.is_string()) {
+            return std::nullopt;
+        }
+    }
+    return FormElement{entry[0].get<std::string>(), entry[1].get<std::string>(),
+                       entry[2].get<std::string>(), entry[3].get<std::string>()};
+}
+
+bool IsTrue(const std::optional<nlohmann::json>& result) {
+    return result && result->is_boolean() && result->get<bool>();
+}
+
+}  // namespace
+
+WebKitBrowser::WebKitBrowser(const std::filesystem::path& storageDirectory) {
+    const std::string data = (storageDirectory / "data").string();
+    const std::string cache = (storageDirectory / "cache").string();
+    session_ = webkit_network_session_new(data.c_str(), cache.c_str());
+    const std::string cookies = (storageDirectory / "cookies.sqlite").string();
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_network_session_get_cookie_manager(session_), cookies.c_str(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    view_ =
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session_, nullptr));
+    g_object_ref_sink(view_);
+    widget_ = Glib::wrap(GTK_WIDGET(view_));
+    g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitBrowser::OnLoadChanged), this);
+}
+
+WebKitBrowser::~WebKitBrowser() {
+    *alive_ = false;
+    g_signal_handlers_disconnect_by_data(view_, this);
+    webkit_web_view_stop_loading(view_);
+    g_object_unref(view_);
+    g_object_unref(session_);
+}
+
+void WebKitBrowser::OnLoadChanged(WebKitWebView*, int event, gpointer self) {
+    auto* browser = static_cast<WebKitBrowser*>(self);
+    if (event == WEBKIT_LOAD_FINISHED && browser->documentComplete_) {
+        browser->documentComplete_();
+    }
+}
+
+void WebKitBrowser::Navigate(const std::string& url) {
+    webkit_web_view_load_uri(view_, url.c_str());
+}
+
+void WebKitBrowser::Stop() {
+    webkit_web_view_stop_loading(view_);
+}
+
+void WebKitBrowser::GoBack() {
+    webkit_web_view_go_back(view_);
+}
+
+void WebKitBrowser::GoForward() {
+    webkit_web_view_go_forward(view_);
+}
+
+void WebKitBrowser::Reload(bool complete) {
+    if (complete) {
+        webkit_web_view_reload_bypass_cache(view_);
+    } else {
+        webkit_web_view_reload(view_);
+    }
+}
+
+void WebKitBrowser::Blank() {
+    CallScript(kBlankScript, nullptr, [](std::optional<std::string>) {});
+}
+
+void WebKitBrowser::SetDocumentCompleteHandler(std::function<void()> handler) {
+    documentComplete_ = std::move(handler);
+}
+
+void WebKitBrowser::CallScript(const char* body, GVariant* arguments,
+                               std::function<void(std::optional<std::string>)> done) {
+    auto call = std::make_unique<PendingCall>(PendingCall{alive_, std::move(done)});
+    webkit_web_view_call_async_javascript_function(view_, body, -1, arguments, kScriptWorld,
+                                                   nullptr, nullptr, &OnScriptFinished,
+                                                   call.release());
+}
+
+void WebKitBrowser::TakeSnapshot(std::function<void(std::optional<DocumentSnapshot>)> done) {
+    CallScript(kSnapshotScript, nullptr, [done = std::move(done)](std::optional<std::string> text) {
+        const auto json = ParseJson(text);
+        if (!json || !json->is_object() || !json->contains("token") ||
+            !json->contains("elements") || !(*json)["elements"].is_array()) {
+            done(std::nullopt);
+            return;
+        }
+        DocumentSnapshot snapshot;
+        snapshot.token = (*json)["token"].get<std::string>();
+        snapshot.elements.reserve((*json)["elements"].size());
+        for (const auto& entry : (*json)["elements"]) {
+            auto element = ElementFromJson(entry);
+            if (!element) {
+                done(std::nullopt);
+                return;
+            }
+            snapshot.elements.push_back(std::move(*element));
+        }
+        done(std::move(snapshot));
+    });
+}
+
+void WebKitBrowser::WriteValues(const DocumentSnapshot& snapshot,
+                                const std::vector<FieldWrite>& writes,
+                                std::function<void(bool written)> done) {
+    // Script arguments may only be numbers, strings and dictionaries: the writes go as a
+    // dictionary from element index to value.
+    GVariantDict values;
+    g_variant_dict_init(&values, nullptr);
+    for (const FieldWrite& write : writes) {
+        // The browser takes UTF-8; text written on Windows is decoded first.
+        g_variant_dict_insert(&values, std::to_string(write.element).c_str(), "s",
+                              DisplayText(write.value).c_str());
+    }
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "token", "s", snapshot.token.c_str());
+    g_variant_dict_insert_value(&arguments, "values", g_variant_dict_end(&values));
+    const std::string body = std::string(kSetValueFunction) + kWriteScript;
+    CallScript(body.c_str(), g_variant_dict_end(&arguments),
+               [done = std::move(done)](std::optional<std::string> text) {
+                   done(IsTrue(ParseJson(text)));
+               });
+}
+
+void WebKitBrowser::ReadActiveElement(std::function<void(std::optional<FormElement>)> done) {
+    CallScript(kReadActiveScript, nullptr,
+               [done = std::move(done)](std::optional<std::string> text) {
+                   const auto json = ParseJson(text);
+                   done(json ? ElementFromJson(*json) : std::nullopt);
+               });
+}
+
+void WebKitBrowser::WriteActiveElement(const std::string& value,
+                                       std::function<void(bool written)> done) {
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "value", "s", DisplayText(value).c_str());
+    const std::string body = std::string(kSetValueFunction) + kWriteActiveScript;
+    CallScript(body.c_str(), g_variant_dict_end(&arguments),
+               [done = std::move(done)](std::optional<std::string> text) {
+                   done(IsTrue(ParseJson(text)));
+               });
+}
+
+}  // namespace feedcaster
