@@ -9,7 +9,7 @@
 #include "ui/framework/Artwork.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/PageRankBar.h"
-#include "ui/submission/FormFiller.h"
+#include "ui/submission/AutoFillPass.h"
 
 namespace feedcaster {
 namespace {
@@ -252,36 +252,20 @@ void SubmissionView::OnDocumentComplete() {
 }
 
 void SubmissionView::AutoFill(std::function<void()> done) {
-    const auto finish = [done] {
+    // Nothing is filled while the page is hidden: the run's feed may have changed meanwhile.
+    const AppState& state = host_.state();
+    const DirectoryRecord* directory = run_.CurrentDirectory(state);
+    const FeedProfile* profile = run_.CurrentProfile(state);
+    if (!browser_ || !visible_ || !directory || !profile) {
         if (done) {
             done();
         }
-    };
-    // Nothing is filled while the page is hidden: the run's feed may have changed meanwhile.
-    const AppState& state = host_.state();
-    if (!browser_ || !visible_ || !run_.CurrentDirectory(state) || !run_.CurrentProfile(state)) {
-        finish();
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
-    browser_->TakeSnapshot([this, alive, finish](std::optional<DocumentSnapshot> snapshot) {
-        if (alive.expired() || !snapshot) {
-            finish();
-            return;
+    RunAutoFillPass(*browser_, *directory, *profile, run_.tagList(), [done] {
+        if (done) {
+            done();
         }
-        const AppState& state = host_.state();
-        const DirectoryRecord* directory = run_.CurrentDirectory(state);
-        const FeedProfile* profile = run_.CurrentProfile(state);
-        if (!directory || !profile) {
-            finish();
-            return;
-        }
-        const auto writes = FillForm(snapshot->elements, *directory, *profile, run_.tagList());
-        if (writes.empty()) {
-            finish();
-            return;
-        }
-        browser_->WriteValues(*snapshot, writes, [finish](bool) { finish(); });
     });
 }
 
@@ -301,14 +285,7 @@ void SubmissionView::OnMenuCommand(MenuCommand command, std::function<void()> do
             AutoFill(done);
             return;
         case MenuCommand::kClearAll:
-            browser_->TakeSnapshot([this, alive, finish](std::optional<DocumentSnapshot> snapshot) {
-                if (alive.expired() || !snapshot) {
-                    finish();
-                    return;
-                }
-                browser_->WriteValues(*snapshot, ClearFields(snapshot->elements),
-                                      [finish](bool) { finish(); });
-            });
+            RunClearAllPass(*browser_, finish);
             return;
         case MenuCommand::kPasteFromClipboard:
             get_clipboard()->read_text_async(
