@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
+#include <webkit/webkit.h>
 
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "store/Scrambler.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestEnvironment.h"
+#include "ui/submission/NavigationPolicy.h"
 #include "ui/support/WindowDriver.h"
 
 namespace feedcaster {
@@ -175,6 +177,114 @@ TEST_F(SubmissionTest, FillsTheFormWhenItsPageHasLoaded) {
     // The page's own script saw the written value as typing.
     EXPECT_EQ(fields.at("tracked"), "seen:http://feed.example/rss");
     EXPECT_EQ(server_.Requests().back().requestLine, "GET /form.html HTTP/1.1");
+}
+
+TEST_F(SubmissionTest, WalksTheCheckedDirectoriesWithTheirStatusTexts) {
+    // Checked in the order Alpha, Gamma: the list shows database order, so the run is Gamma,
+    // Alpha.
+    SubmissionView& page = StartRun({1, 0});
+    EXPECT_EQ(window_->visiblePage(), Page::kSubmission);
+    ASSERT_EQ(page.directories().get_model()->children().size(), 2u);
+    EXPECT_EQ(page.directories().get_active_text(), "Gamma");
+    EXPECT_EQ(page.statusPanes()[0].get_text(), "1/2");
+    EXPECT_EQ(page.statusPanes()[0].get_xalign(), 0.5f);
+    EXPECT_EQ(page.statusPanes()[1].get_text(), "Connecting Gamma ...");
+    EXPECT_EQ(std::string(page.statusPanes()[2].get_text()), kTipsText);
+    EXPECT_EQ(page.rankLabel().get_text(), "PR:6");
+    EXPECT_EQ(page.description().get_text(), "About Gamma");
+    ASSERT_TRUE(WaitForDocuments(page, 1));
+    EXPECT_EQ(page.statusPanes()[1].get_text(), "Complete");
+
+    g_signal_emit_by_name(page.nextDirectory().gobj(), "clicked");
+    EXPECT_EQ(page.directories().get_active_text(), "Alpha");
+    EXPECT_EQ(page.statusPanes()[0].get_text(), "2/2");
+    ASSERT_TRUE(WaitForDocuments(page, 2));
+    EXPECT_EQ(Fields(page).at("rss"), "http://feed.example/rss");
+
+    g_signal_emit_by_name(page.nextDirectory().gobj(), "clicked");
+    ASSERT_TRUE(PumpUntil([] { return OpenMessageDialog() != nullptr; }));
+    EXPECT_EQ(MessageText(*OpenMessageDialog()), "Submission finished.");
+    OpenMessageDialog()->response(Gtk::ResponseType::OK);
+    EXPECT_EQ(window_->visiblePage(), Page::kFeedInfo);
+    // The run keeps its entries after it has ended.
+    EXPECT_EQ(page.directories().get_model()->children().size(), 2u);
+}
+
+TEST_F(SubmissionTest, SubmittedIsRecordedInTheFeedAndSavedAtExit) {
+    SubmissionView& page = StartRun({0});
+    page.submitted().set_active(true);
+    page.submitted().set_active(false);
+    page.submitted().set_active(true);
+    const FeedProfile* profile = window_->state().profileStore.FindByUrl("http://feed.example/rss");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->submittedDirs, std::vector<std::string>{"Gamma"});
+    EXPECT_TRUE(window_->state().directoryDb.records[0].isSubmitted);
+
+    // The directory page shows the mark when it comes back.
+    window_->ShowPage(Page::kDirectories);
+    EXPECT_EQ(window_->directoryPage().model().RowAt(0).submitted, true);
+    EXPECT_EQ(window_->directoryPage().counts()[2].get_text(), "Submitted\t1");
+
+    window_->EndProgram();
+    const auto saved = LoadFeedProfiles(data_ / "FeedInfo.dat");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->store.profiles.at(0).submittedDirs, std::vector<std::string>{"Gamma"});
+    window_.reset();
+}
+
+TEST_F(SubmissionTest, AScriptAddressIsRefusedAndSaidSo) {
+    SubmissionView& page = StartRun({2});
+    EXPECT_EQ(page.directories().get_active_text(), "Scripted");
+    EXPECT_EQ(std::string(page.statusPanes()[1].get_text()), RefusedAddressText("Scripted"));
+    testing::Pump(std::chrono::milliseconds(300));
+    EXPECT_EQ(page.completedDocuments(), 0);
+    EXPECT_EQ(webkit_web_view_get_uri(page.browser()->view()), nullptr);
+}
+
+TEST_F(SubmissionTest, ThePasteMenuWritesIntoTheFieldThatHadTheFocus) {
+    SubmissionView& page = StartRun({1});
+    ASSERT_TRUE(WaitForDocuments(page, 1));
+    RunScript(page,
+              "document.querySelector('[name=rss]').value = 'typed by hand';"
+              "document.querySelector('[name=rss]').focus(); return 'ok';");
+
+    // A right click elsewhere in the page opens the menu; the press never reaches the page.
+    auto gesture = page.rightClick();
+    ASSERT_TRUE(gesture);
+    g_signal_emit_by_name(gesture->gobj(), "pressed", 1, 200.0, 150.0);
+    g_signal_emit_by_name(gesture->gobj(), "released", 1, 200.0, 150.0);
+    EXPECT_TRUE(PumpUntil([&] { return page.pasteMenu().get_visible(); }));
+    page.pasteMenu().popdown();
+
+    bool done = false;
+    page.OnMenuCommand(MenuCommand::kPasteEmail, [&] { done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    EXPECT_EQ(Fields(page).at("rss"), "ann@example.org");
+
+    done = false;
+    page.OnMenuCommand(MenuCommand::kPasteFeedTags, [&] { done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    EXPECT_EQ(Fields(page).at("rss"), " news , tech,, rss ");
+}
+
+TEST_F(SubmissionTest, ClearAllEmptiesTextFieldsOnly) {
+    SubmissionView& page = StartRun({0});
+    ASSERT_TRUE(WaitForDocuments(page, 1));
+    bool done = false;
+    page.OnMenuCommand(MenuCommand::kClearAll, [&] { done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    const auto fields = Fields(page);
+    for (const char* name : {"rss", "mail", "who", "title", "about", "kw1"}) {
+        EXPECT_EQ(fields.at(name), "") << name;
+    }
+    EXPECT_EQ(fields.at("rss2"), "secret");
+    EXPECT_EQ(fields.at("mail2"), "kept");
+
+    // "Auto Fill" from the menu fills the emptied form again.
+    done = false;
+    page.OnMenuCommand(MenuCommand::kAutoFill, [&] { done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    EXPECT_EQ(Fields(page).at("who"), "Ann Author");
 }
 
 }  // namespace
