@@ -23,7 +23,9 @@ Glib::RefPtr<Application> Application::create() {
     return Glib::make_refptr_for_instance<Application>(new Application());
 }
 
-Application::Application() : Gtk::Application("org.orvanta.Feedcaster") {
+// Not a single instance across the desktop: each copy keeps its data beside its own executable.
+Application::Application()
+    : Gtk::Application("org.orvanta.Feedcaster", Gio::Application::Flags::NON_UNIQUE) {
     Glib::set_application_name("Orvanta Feedcaster");
 }
 

@@ -47,11 +47,13 @@ void DirectoryRowList::RowsChanged(const std::vector<size_t>& positions) {
 }
 
 void DirectoryRowList::OrderChanged() {
-    // New items throughout: the view would keep the widgets of items it had seen before as they
-    // were.
-    const auto count = static_cast<guint>(items_.size());
-    items_.assign(items_.size(), nullptr);
-    items_changed(0, count, count);
+    // Every position may show another directory now: the bound cells read their rows again. The
+    // items stay, so the list keeps its widgets and its selection by position.
+    for (const auto& item : items_) {
+        if (item) {
+            item->signal_changed().emit();
+        }
+    }
 }
 
 }  // namespace feedcaster

@@ -37,7 +37,7 @@ public:
 
     // The rows at these positions changed: their bound cells show them again.
     void RowsChanged(const std::vector<size_t>& positions);
-    // Every row may show another directory now (after a sort).
+    // Every position may show another directory now (after a sort).
     void OrderChanged();
 
 protected:

@@ -148,6 +148,7 @@ DirectoryView::DirectoryView(PageHost& host) : host_(host), model_(host.state().
     list_.add_css_class("directory-list");
     list_.set_show_row_separators(true);
     list_.set_show_column_separators(true);
+    list_.set_reorderable(false);
     AddColumns();
     listScroll_.set_child(list_);
     listScroll_.set_has_frame(true);
@@ -169,10 +170,18 @@ DirectoryView::DirectoryView(PageHost& host) : host_(host), model_(host.state().
     };
     for (const auto& [radio, mode] : modes) {
         Add(*radio);
-        // Every click counts, also on the button that is already chosen.
+        // Every click counts, also on the button that is already chosen, which does not toggle:
+        // that click is seen before the button's own handling takes it.
         auto click = Gtk::GestureClick::create();
-        click->signal_released().connect(
-            [this, mode = mode](int, double, double) { OnSelectionMode(mode); });
+        click->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+        auto wasActive = std::make_shared<bool>(false);
+        click->signal_pressed().connect(
+            [radio = radio, wasActive](int, double, double) { *wasActive = radio->get_active(); });
+        click->signal_released().connect([this, mode = mode, wasActive](int, double, double) {
+            if (*wasActive) {
+                OnSelectionMode(mode);
+            }
+        });
         radio->add_controller(click);
         radio->signal_toggled().connect([this, radio = radio, mode = mode] {
             if (!showingMode_ && radio->get_active()) {
@@ -201,6 +210,7 @@ DirectoryView::DirectoryView(PageHost& host) : host_(host), model_(host.state().
         host_.ShowPage(Page::kSubmission);
     });
 
+    TabInChildOrder();
     SetArrange([this](int width, int height) { Arrange(width, height); });
     ConnectHeaderClicks();
     ShowCounts();
@@ -268,8 +278,27 @@ void DirectoryView::ConnectHeaderClicks() {
 }
 
 void DirectoryView::OnHeaderClicked(DirectoryColumn column) {
+    // The selected directories stay selected wherever the sort moves them.
+    std::vector<bool> selectedRecords(model_.RowCount(), false);
+    for (size_t position : SelectedPositions()) {
+        const int32_t record = model_.RowAt(position).recordIndex;
+        if (record >= 0 && static_cast<size_t>(record) < selectedRecords.size()) {
+            selectedRecords[static_cast<size_t>(record)] = true;
+        }
+    }
     model_.Sort(column);
     rows_->OrderChanged();
+    auto selected = Gtk::Bitset::create();
+    for (size_t position = 0; position < model_.RowCount(); ++position) {
+        const int32_t record = model_.RowAt(position).recordIndex;
+        if (record >= 0 && static_cast<size_t>(record) < selectedRecords.size() &&
+            selectedRecords[static_cast<size_t>(record)]) {
+            selected->add(static_cast<guint>(position));
+        }
+    }
+    auto everything = Gtk::Bitset::create();
+    everything->add_range(0, static_cast<guint>(model_.RowCount()));
+    selection_->set_selection(selected, everything);
 }
 
 void DirectoryView::OnCheckClicked(size_t position, bool ctrlHeld) {

@@ -64,6 +64,7 @@ FeedInfoView::FeedInfoView(PageHost& host) : host_(host), logic_(host.state()) {
         Add(tips_[i], layout.tips[i]);
     }
 
+    TabInChildOrder();
     ShowFeedList();
     feedUrl_.signal_changed().connect([this] { OnFeedSelected(); });
     auto focus = Gtk::EventControllerFocus::create();

@@ -1,6 +1,8 @@
 #include "ui/framework/MessageBox.h"
 
 #include <glibmm/main.h>
+#include <gtkmm/box.h>
+#include <gtkmm/image.h>
 #include <gtkmm/messagedialog.h>
 
 #include <algorithm>
@@ -38,6 +40,15 @@ void ShowMessage(Gtk::Window& parent, const UserMessage& message,
         question ? Gtk::ButtonsType::YES_NO : Gtk::ButtonsType::OK, true));
     Gtk::MessageDialog* shown = dialog.get();
     shown->set_title(kProductTitle);
+    // GTK's message dialog shows no picture of its own; the icon goes above the text.
+    auto* icon = Gtk::make_managed<Gtk::Image>();
+    icon->set_from_icon_name(question                                      ? "dialog-question"
+                             : message.icon == UserMessage::Icon::kWarning ? "dialog-warning"
+                                                                           : "dialog-information");
+    icon->set_pixel_size(48);
+    if (Gtk::Box* area = shown->get_message_area()) {
+        area->prepend(*icon);
+    }
     shown->signal_response().connect([shown, onAnswer = std::move(onAnswer)](int response) {
         shown->hide();
         const bool yes = response == Gtk::ResponseType::YES || response == Gtk::ResponseType::OK;

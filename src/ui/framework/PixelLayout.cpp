@@ -1,6 +1,9 @@
 #include "ui/framework/PixelLayout.h"
 
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/popover.h>
+#include <gtkmm/root.h>
 
 #include <algorithm>
 
@@ -53,6 +56,61 @@ void PixelLayout::SetMinimumSize(int width, int height) {
     minimumWidth_ = width;
     minimumHeight_ = height;
     queue_resize();
+}
+
+void PixelLayout::TabInChildOrder() {
+    auto keys = Gtk::EventControllerKey::create();
+    // Seen before the focused control, which may have a use of its own for Tab.
+    keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    keys->signal_key_pressed().connect(
+        [this](guint key, guint, Gdk::ModifierType state) {
+            const bool shift =
+                (state & Gdk::ModifierType::SHIFT_MASK) == Gdk::ModifierType::SHIFT_MASK;
+            if (key == GDK_KEY_ISO_Left_Tab) {
+                return MoveFocus(true);
+            }
+            if (key == GDK_KEY_Tab || key == GDK_KEY_KP_Tab) {
+                return MoveFocus(shift);
+            }
+            return false;
+        },
+        false);
+    add_controller(keys);
+}
+
+bool PixelLayout::MoveFocus(bool backward) {
+    std::vector<Gtk::Widget*> order;
+    for (const Child& child : children_) {
+        order.push_back(child.widget);
+    }
+    if (backward) {
+        std::reverse(order.begin(), order.end());
+    }
+    // Start after the child that holds the focus now.
+    auto next = order.begin();
+    Gtk::Root* root = get_root();
+    Gtk::Widget* focus = root ? root->get_focus() : nullptr;
+    if (focus) {
+        const auto holder = std::find_if(order.begin(), order.end(), [focus](Gtk::Widget* child) {
+            return focus == child || focus->is_ancestor(*child);
+        });
+        if (holder != order.end()) {
+            next = holder + 1;
+        }
+    }
+    const auto direction =
+        backward ? Gtk::DirectionType::TAB_BACKWARD : Gtk::DirectionType::TAB_FORWARD;
+    // Round the page, as a dialog's tab order goes.
+    for (size_t step = 0; step < order.size(); ++step, ++next) {
+        if (next == order.end()) {
+            next = order.begin();
+        }
+        Gtk::Widget* child = *next;
+        if (child->get_visible() && child->get_sensitive() && child->child_focus(direction)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 Gtk::SizeRequestMode PixelLayout::get_request_mode_vfunc() const {

@@ -27,6 +27,9 @@ public:
     void AddPopover(Gtk::Widget& popover);
     PixelRect RectOf(const Gtk::Widget& child) const;
     void SetArrange(Arrange arrange);
+    // Makes Tab and Shift+Tab move through the children in the order they were added (a page's
+    // tab order) rather than by their places on screen.
+    void TabInChildOrder();
     // The smallest size the layout asks of its parent.
     void SetMinimumSize(int width, int height);
 
@@ -37,6 +40,8 @@ protected:
     void size_allocate_vfunc(int width, int height, int baseline) override;
 
 private:
+    bool MoveFocus(bool backward);
+
     struct Child {
         Gtk::Widget* widget;
         PixelRect rect;
