@@ -103,6 +103,18 @@ int main(int argc, char* argv[]) {
         window.directoryPage().selectByRank().activate();
         ok &= Save(window, out / "directory-selection.png");
 
+        // The submission page on the demo's first directory, its form filled.
+        window.directoryPage().submitButton().activate();
+        SubmissionView& submission = window.submissionPage();
+        PumpUntil([&] {
+            return submission.completedDocuments() > 0 &&
+                   submission.statusPanes()[1].get_text() == "Complete";
+        });
+        // The web view draws its page a moment after the document is complete.
+        Pump(std::chrono::milliseconds(2000));
+        ok &= Save(window, out / "submission.png");
+        window.ShowPage(Page::kDirectories);
+
         window.versionButton().signal_clicked().emit();
         PumpUntil(
             [&] { return window.versionDialog() && window.versionDialog()->get_width() > 0; });
