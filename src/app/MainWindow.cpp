@@ -79,6 +79,10 @@ MainWindow::MainWindow(MainWindowOptions options)
 
 MainWindow::~MainWindow() {
     *alive_ = false;
+    // The pages are members and go before the GTK window does: take them out of the window
+    // first, so that its destruction finds no focus or child of theirs.
+    unset_focus();
+    unset_child();
 }
 
 StartupReport MainWindow::LoadAndStartUpdate() {

@@ -2,6 +2,7 @@
 // feeds and the update server served on loopback. Needs a display (ctest runs it under xvfb-run).
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gtkmm/checkbutton.h>
 #include <gtkmm/init.h>
 
 #include <memory>
@@ -286,6 +287,64 @@ TEST_F(WindowTest, CheckingASelectedRowChecksTheOtherSelectedRows) {
     EXPECT_EQ(page.counts()[3].get_text(), "Checked\t3");
     page.OnCheckClicked(1, false);
     EXPECT_EQ(page.counts()[3].get_text(), "Checked\t4");
+}
+
+// The check boxes of the list's rows on screen, top to bottom.
+std::vector<Gtk::CheckButton*> RowCheckBoxes(Gtk::Widget& widget) {
+    std::vector<Gtk::CheckButton*> found;
+    for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling()) {
+        if (auto* check = dynamic_cast<Gtk::CheckButton*>(child)) {
+            found.push_back(check);
+        }
+        for (Gtk::CheckButton* inner : RowCheckBoxes(*child)) {
+            found.push_back(inner);
+        }
+    }
+    return found;
+}
+
+// Sends a key press to the key controllers of `widget`, as the keyboard would.
+bool PressKey(Gtk::Widget& widget, guint key) {
+    std::unique_ptr<GListModel, decltype(&g_object_unref)> controllers(
+        gtk_widget_observe_controllers(widget.gobj()), &g_object_unref);
+    for (guint i = 0; i < g_list_model_get_n_items(controllers.get()); ++i) {
+        std::unique_ptr<GObject, decltype(&g_object_unref)> controller(
+            static_cast<GObject*>(g_list_model_get_item(controllers.get(), i)), &g_object_unref);
+        if (GTK_IS_EVENT_CONTROLLER_KEY(controller.get())) {
+            gboolean handled = FALSE;
+            g_signal_emit_by_name(controller.get(), "key-pressed", key, 0u, 0, &handled);
+            if (handled) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(WindowTest, TheSpaceBarChecksTheFocusedRowWithTheOtherSelectedRows) {
+    MainWindow& window = Start();
+    Type("http://one.example/feed", "ann@example.org");
+    Press(window.feedInfoPage().nextButton());
+    DirectoryView& page = window.directoryPage();
+    testing::Pump();
+    // Clicking a row's own box toggles it and the cell shows it.
+    std::vector<Gtk::CheckButton*> boxes = RowCheckBoxes(page.list());
+    ASSERT_EQ(boxes.size(), 5u);
+    boxes[1]->set_active(true);
+    EXPECT_EQ(page.counts()[3].get_text(), "Checked\t1");
+    EXPECT_TRUE(page.model().RowAt(1).checked);
+
+    page.selection()->select_item(0, true);
+    page.selection()->select_item(2, false);
+    page.selection()->select_item(4, false);
+    ASSERT_TRUE(boxes[2]->grab_focus());
+    ASSERT_TRUE(PressKey(page.list(), GDK_KEY_space));
+    EXPECT_EQ(page.counts()[3].get_text(), "Checked\t4");
+    testing::Pump();
+    boxes = RowCheckBoxes(page.list());
+    EXPECT_TRUE(boxes[0]->get_active());
+    EXPECT_TRUE(boxes[4]->get_active());
+    EXPECT_FALSE(boxes[3]->get_active());
 }
 
 TEST_F(WindowTest, VersionDialogOffersTheDownloadOfANewerVersion) {

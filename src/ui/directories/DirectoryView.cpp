@@ -1,9 +1,12 @@
 #include "ui/directories/DirectoryView.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <gdkmm/display.h>
 #include <gdkmm/seat.h>
 #include <gtkmm/drawingarea.h>
+#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/gestureclick.h>
+#include <gtkmm/root.h>
 #include <gtkmm/signallistitemfactory.h>
 #include <gtkmm/stringlist.h>
 
@@ -70,6 +73,11 @@ public:
         bound_ = false;
     }
 
+    // The display position of the row this cell shows, when it shows one.
+    std::optional<size_t> BoundPosition() const {
+        return bound_ ? std::optional<size_t>(position_) : std::nullopt;
+    }
+
 private:
     void Show() {
         const DirectoryRow& row = view_.model().RowAt(position_);
@@ -116,6 +124,23 @@ private:
     Gtk::Label label_;
     Gtk::DrawingArea bar_;
 };
+
+// The row position shown by `widget` or the first cell inside it (a focused row is the row
+// widget, a focused check box is inside a cell).
+std::optional<size_t> RowPositionOf(Gtk::Widget* widget) {
+    for (Gtk::Widget* up = widget; up; up = up->get_parent()) {
+        if (auto* cell = dynamic_cast<DirectoryCell*>(up)) {
+            return cell->BoundPosition();
+        }
+    }
+    for (Gtk::Widget* child = widget ? widget->get_first_child() : nullptr; child;
+         child = child->get_next_sibling()) {
+        if (auto position = RowPositionOf(child)) {
+            return position;
+        }
+    }
+    return std::nullopt;
+}
 
 struct ColumnSpec {
     const char* title;
@@ -213,6 +238,25 @@ DirectoryView::DirectoryView(PageHost& host) : host_(host), model_(host.state().
     TabInChildOrder();
     SetArrange([this](int width, int height) { Arrange(width, height); });
     ConnectHeaderClicks();
+    // The space bar checks the focused row, and with it the other selected rows.
+    auto keys = Gtk::EventControllerKey::create();
+    keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    keys->signal_key_pressed().connect(
+        [this](guint key, guint, Gdk::ModifierType state) {
+            if (key != GDK_KEY_space && key != GDK_KEY_KP_Space) {
+                return false;
+            }
+            Gtk::Root* root = get_root();
+            const auto position = RowPositionOf(root ? root->get_focus() : nullptr);
+            if (!position) {
+                return false;
+            }
+            OnCheckClicked(*position, (state & Gdk::ModifierType::CONTROL_MASK) ==
+                                          Gdk::ModifierType::CONTROL_MASK);
+            return true;
+        },
+        false);
+    list_.add_controller(keys);
     ShowCounts();
 }
 
