@@ -204,6 +204,8 @@ TEST_F(SubmissionTest, WalksTheCheckedDirectoriesWithTheirStatusTexts) {
     g_signal_emit_by_name(page.nextDirectory().gobj(), "clicked");
     ASSERT_TRUE(PumpUntil([] { return OpenMessageDialog() != nullptr; }));
     EXPECT_EQ(MessageText(*OpenMessageDialog()), "Submission finished.");
+    // The feed page comes back once the message has been answered.
+    EXPECT_EQ(window_->visiblePage(), Page::kSubmission);
     OpenMessageDialog()->response(Gtk::ResponseType::OK);
     EXPECT_EQ(window_->visiblePage(), Page::kFeedInfo);
     // The run keeps its entries after it has ended.

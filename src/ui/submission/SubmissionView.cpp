@@ -173,6 +173,7 @@ void SubmissionView::OnHidden() {
 }
 
 void SubmissionView::PrepareNavigation() {
+    ++navigation_;
     const RunDisplay display = run_.Display(host_.state());
     if (browser_) {
         browser_->Stop();
@@ -220,8 +221,14 @@ void SubmissionView::OnDirectoryChosen() {
 
 void SubmissionView::OnNextDirectory() {
     if (run_.Next() == SubmissionRun::NextStep::kFinished) {
-        ShowMessage(host_.window(), {std::string(kFinishedText), UserMessage::Icon::kInformation});
-        host_.ShowPage(Page::kFeedInfo);
+        // The feed page comes back once the message has been answered.
+        std::weak_ptr<bool> alive = alive_;
+        ShowMessage(host_.window(), {std::string(kFinishedText), UserMessage::Icon::kInformation},
+                    [this, alive](bool) {
+                        if (!alive.expired()) {
+                            host_.ShowPage(Page::kFeedInfo);
+                        }
+                    });
         return;
     }
     showing_ = true;
@@ -244,11 +251,19 @@ void SubmissionView::OnSubmittedToggled() {
 void SubmissionView::OnDocumentComplete() {
     ++completedDocuments_;
     std::weak_ptr<bool> alive = alive_;
-    AutoFill([this, alive] {
-        if (!alive.expired()) {
+    AutoFill([this, alive, navigation = navigation_] {
+        // Not for a directory the run has moved on from.
+        if (!alive.expired() && navigation == navigation_) {
             SetPane(kConnectPane, std::string(kCompleteText));
         }
     });
+}
+
+PassWanted SubmissionView::StillWanted() {
+    std::weak_ptr<bool> alive = alive_;
+    return [this, alive, navigation = navigation_] {
+        return !alive.expired() && visible_ && navigation == navigation_;
+    };
 }
 
 void SubmissionView::AutoFill(std::function<void()> done) {
@@ -262,11 +277,14 @@ void SubmissionView::AutoFill(std::function<void()> done) {
         }
         return;
     }
-    RunAutoFillPass(*browser_, *directory, *profile, run_.tagList(), [done] {
-        if (done) {
-            done();
-        }
-    });
+    RunAutoFillPass(
+        *browser_, *directory, *profile, run_.tagList(),
+        [done] {
+            if (done) {
+                done();
+            }
+        },
+        StillWanted());
 }
 
 void SubmissionView::OnMenuCommand(MenuCommand command, std::function<void()> done) {
@@ -285,7 +303,7 @@ void SubmissionView::OnMenuCommand(MenuCommand command, std::function<void()> do
             AutoFill(done);
             return;
         case MenuCommand::kClearAll:
-            RunClearAllPass(*browser_, finish);
+            RunClearAllPass(*browser_, finish, StillWanted());
             return;
         case MenuCommand::kPasteFromClipboard:
             get_clipboard()->read_text_async(

@@ -18,6 +18,7 @@
 #include "app/PageHost.h"
 #include "ui/framework/ImageButton.h"
 #include "ui/framework/PixelLayout.h"
+#include "ui/submission/AutoFillPass.h"
 #include "ui/submission/PasteMenu.h"
 #include "ui/submission/SubmissionRun.h"
 #include "ui/submission/WebKitBrowser.h"
@@ -75,6 +76,9 @@ private:
     void OnSubmittedToggled();
     void OnDocumentComplete();
     void Arrange(int width, int height);
+    // Whether a pass started now is still wanted later: the page still shown, on the same
+    // directory.
+    PassWanted StillWanted();
     void DrawRankBar(const Cairo::RefPtr<Cairo::Context>& cairo, int width, int height);
 
     PageHost& host_;
@@ -84,6 +88,9 @@ private:
     // Set while the page sets its own controls, whose signals are then not the user's.
     bool showing_ = false;
     int completedDocuments_ = 0;
+    // Counts the navigations to directories: a pass or a "Complete" that belongs to an earlier
+    // one is dropped.
+    int navigation_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     Gtk::Frame directoryBox_{"Directory"};

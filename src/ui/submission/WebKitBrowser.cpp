@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+
 #include "app/DisplayText.h"
 
 namespace feedcaster {
@@ -17,7 +19,9 @@ constexpr const char* kScriptWorld = "feedcaster";
 constexpr const char* kSnapshotScript = R"(
 const elements = Array.from(document.querySelectorAll('input, textarea'));
 // This world's globals belong to the document, so a new page starts a new series of tokens.
-globalThis.feedcasterDocument ??= crypto.randomUUID();
+// crypto.randomUUID exists only in secure contexts, and most directory sites are plain http.
+globalThis.feedcasterDocument ??=
+    Array.from(crypto.getRandomValues(new Uint32Array(4)), n => n.toString(16)).join('-');
 globalThis.feedcasterSerial = (globalThis.feedcasterSerial || 0) + 1;
 const token = globalThis.feedcasterDocument + '/' + globalThis.feedcasterSerial;
 globalThis.feedcasterSnapshot = { token, elements };
@@ -45,13 +49,14 @@ const setValue = (element, value) => {
 };
 )";
 
+// `writes` is JSON text: [element index, value] pairs in element order.
 constexpr const char* kWriteScript = R"(
 const snapshot = globalThis.feedcasterSnapshot;
 if (!snapshot || snapshot.token !== token) {
     return JSON.stringify(false);
 }
-for (const [index, value] of Object.entries(values)) {
-    const element = snapshot.elements[Number(index)];
+for (const [index, value] of JSON.parse(writes)) {
+    const element = snapshot.elements[index];
     if (element && element.isConnected) {
         setValue(element, value);
     }
@@ -148,11 +153,21 @@ WebKitBrowser::WebKitBrowser(const std::filesystem::path& storageDirectory) {
     webkit_cookie_manager_set_persistent_storage(
         webkit_network_session_get_cookie_manager(session_), cookies.c_str(),
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    CreateView();
+}
+
+WebKitBrowser::WebKitBrowser() {
+    session_ = webkit_network_session_new_ephemeral();
+    CreateView();
+}
+
+void WebKitBrowser::CreateView() {
     view_ =
         WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session_, nullptr));
     g_object_ref_sink(view_);
     widget_ = Glib::wrap(GTK_WIDGET(view_));
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitBrowser::OnLoadChanged), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(&WebKitBrowser::OnLoadFailed), this);
 }
 
 WebKitBrowser::~WebKitBrowser() {
@@ -165,9 +180,18 @@ WebKitBrowser::~WebKitBrowser() {
 
 void WebKitBrowser::OnLoadChanged(WebKitWebView*, int event, gpointer self) {
     auto* browser = static_cast<WebKitBrowser*>(self);
-    if (event == WEBKIT_LOAD_FINISHED && browser->documentComplete_) {
+    if (event == WEBKIT_LOAD_STARTED) {
+        browser->loadFailed_ = false;
+    }
+    if (event == WEBKIT_LOAD_FINISHED && !browser->loadFailed_ && browser->documentComplete_) {
         browser->documentComplete_();
     }
+}
+
+gboolean WebKitBrowser::OnLoadFailed(WebKitWebView*, int, char*, GError*, gpointer self) {
+    static_cast<WebKitBrowser*>(self)->loadFailed_ = true;
+    // WebKit goes on to show its error page, whose own load completes.
+    return FALSE;
 }
 
 void WebKitBrowser::Navigate(const std::string& url) {
@@ -236,19 +260,26 @@ void WebKitBrowser::TakeSnapshot(std::function<void(std::optional<DocumentSnapsh
 void WebKitBrowser::WriteValues(const DocumentSnapshot& snapshot,
                                 const std::vector<FieldWrite>& writes,
                                 std::function<void(bool written)> done) {
-    // Script arguments may only be numbers, strings and dictionaries: the writes go as a
-    // dictionary from element index to value.
-    GVariantDict values;
-    g_variant_dict_init(&values, nullptr);
+    // One value per element, the last write to it, in element order.
+    std::map<size_t, std::string> values;
     for (const FieldWrite& write : writes) {
-        // The browser takes UTF-8; text written on Windows is decoded first.
-        g_variant_dict_insert(&values, std::to_string(write.element).c_str(), "s",
-                              DisplayText(write.value).c_str());
+        // The browser takes UTF-8; text written on Windows is decoded first. A value ends at its
+        // first NUL byte, as the GVariant string of WriteActiveElement does.
+        values[write.element] = DisplayText(write.value).c_str();
     }
+    // Script arguments may only be numbers, strings and dictionaries, and WebKit converts a
+    // dictionary of thousands of entries slowly: the writes go as one JSON text, which the script
+    // parses.
+    nlohmann::json pairs = nlohmann::json::array();
+    for (auto& [element, value] : values) {
+        pairs.push_back(nlohmann::json::array({element, std::move(value)}));
+    }
+    const std::string pairsText =
+        pairs.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     GVariantDict arguments;
     g_variant_dict_init(&arguments, nullptr);
     g_variant_dict_insert(&arguments, "token", "s", snapshot.token.c_str());
-    g_variant_dict_insert_value(&arguments, "values", g_variant_dict_end(&values));
+    g_variant_dict_insert(&arguments, "writes", "s", pairsText.c_str());
     const std::string body = std::string(kSetValueFunction) + kWriteScript;
     CallScript(body.c_str(), g_variant_dict_end(&arguments),
                [done = std::move(done)](std::optional<std::string> text) {

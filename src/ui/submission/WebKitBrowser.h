@@ -21,6 +21,9 @@ public:
     // Creates the web view; cookies and site data are kept under `storageDirectory`, so that
     // logins on directory sites survive a restart.
     explicit WebKitBrowser(const std::filesystem::path& storageDirectory);
+    // Creates the web view with a session that keeps nothing on disk: no cookies, no site data,
+    // no cache.
+    WebKitBrowser();
     ~WebKitBrowser() override;
     WebKitBrowser(const WebKitBrowser&) = delete;
     WebKitBrowser& operator=(const WebKitBrowser&) = delete;
@@ -49,12 +52,18 @@ public:
                     std::function<void(std::optional<std::string>)> done);
 
 private:
+    // The view on `session_`, and its load signal.
+    void CreateView();
     static void OnLoadChanged(WebKitWebView* view, int event, gpointer self);
+    static gboolean OnLoadFailed(WebKitWebView* view, int event, char* uri, GError* error,
+                                 gpointer self);
 
     WebKitNetworkSession* session_ = nullptr;
     WebKitWebView* view_ = nullptr;
     Gtk::Widget* widget_ = nullptr;
     std::function<void()> documentComplete_;
+    // The load under way failed (or was cancelled by the next one): its end is no document.
+    bool loadFailed_ = false;
     // Cleared when the browser goes, so that answers still on their way are dropped.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
