@@ -10,6 +10,11 @@ void PrintJson(std::ostream& out, const nlohmann::ordered_json& document) {
     out << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
+void PrintJsonLine(std::ostream& out, const nlohmann::ordered_json& document) {
+    out << document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+        << std::endl;
+}
+
 int UsageError(ToolStreams& streams, std::string_view command, std::string_view problem) {
     streams.err << "feedcaster-tool " << command << ": " << problem << "\n\n";
     return kExitUsage;

@@ -36,6 +36,10 @@ struct ToolCommand {
 // U+FFFD.
 void PrintJson(std::ostream& out, const nlohmann::ordered_json& document);
 
+// Prints one JSON document on a single line, without spaces, and flushes it: for commands that
+// print one document per item as each is done.
+void PrintJsonLine(std::ostream& out, const nlohmann::ordered_json& document);
+
 // Reports a usage error for `command` and returns kExitUsage; main then prints the usage.
 int UsageError(ToolStreams& streams, std::string_view command, std::string_view problem);
 
@@ -65,5 +69,6 @@ bool ParseIntegerOption(std::string_view text, int& value);
 const std::vector<ToolCommand>& DatabaseCommands();
 const std::vector<ToolCommand>& ProfileCommands();
 const std::vector<ToolCommand>& NetworkCommands();
+const std::vector<ToolCommand>& BrowserCommands();
 
 }  // namespace feedcaster::tool

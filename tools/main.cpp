@@ -1,5 +1,6 @@
 // feedcaster-tool: the command-line companion of Orvanta Feedcaster, for people who maintain a
-// directory list or want to look into their data. Every command prints one JSON document.
+// directory list or want to look into their data. Every command prints one JSON document (check
+// one per line).
 #include <glibmm/init.h>
 
 #include <iostream>
@@ -14,7 +15,7 @@ std::vector<ToolCommand> AllCommands() {
     std::vector<ToolCommand> commands;
     for (const auto* area :
          {&feedcaster::tool::DatabaseCommands(), &feedcaster::tool::ProfileCommands(),
-          &feedcaster::tool::NetworkCommands()}) {
+          &feedcaster::tool::NetworkCommands(), &feedcaster::tool::BrowserCommands()}) {
         commands.insert(commands.end(), area->begin(), area->end());
     }
     return commands;
@@ -51,9 +52,9 @@ void PrintUsage(std::ostream& out, const std::vector<ToolCommand>& commands) {
         out << "  feedcaster-tool " << command.synopsis << "\n";
         PrintWrapped(out, command.help, 6);
     }
-    out << "\nOutput is one JSON document on standard output; text that is not valid UTF-8 is "
-           "shown as U+FFFD.\nExit status: 0 success, 1 a file could not be read or written, "
-           "2 wrong usage.\n";
+    out << "\nOutput is one JSON document on standard output (check: one per line); text that "
+           "is not valid UTF-8 is shown as U+FFFD.\nExit status: 0 success, 1 a file could not be "
+           "read or written (fill and check: or no display could be opened), 2 wrong usage.\n";
 }
 
 }  // namespace

@@ -1,0 +1,337 @@
+// feedcaster-tool fill and check, run as a process against forms served on 127.0.0.1. The tool
+// loads them in WebKit and needs a display: ctest runs this program under xvfb-run, and the tool
+// inherits its DISPLAY.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "store/Scrambler.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TestEnvironment.h"
+#include "tools/ToolRun.h"
+
+namespace feedcaster {
+namespace {
+
+using testing::HttpResponse;
+using testing::LoopbackHttpServer;
+using testing::ParseOutput;
+using testing::ProgramOutput;
+using testing::TempDir;
+using testing::Tool;
+using testing::WriteFile;
+
+constexpr const char* kFeedUrl = "http://feed.example/rss";
+
+// Gamma's form: fields its hints name, fields the auto-fill must leave as they are, numbered
+// keyword fields for three tags when the feed has two, and a frame whose field is another
+// document's.
+constexpr const char* kFormPage = R"(<!DOCTYPE html>
+<html><body><form>
+<input type="text" name="rss" value="Enter your feed URL">
+<input type="text" name="mail" value="me@old.example">
+<input type="password" name="who">
+<input name="title">
+<textarea name="about"></textarea>
+<input type="TEXT" name="site" value="http://">
+<input type="text" name="kw1"><input type="text" name="kw2"><input type="text" name="kw3">
+<input type="text" name="kw">
+<input type="checkbox" name="agree" value="yes">
+</form>
+<iframe srcdoc="<input type='text' name='rss'>"></iframe>
+</body></html>)";
+
+// A form that has changed since the directory list was written: no author field, and only the
+// first of the two numbered keyword fields.
+constexpr const char* kLackingPage = R"(<!DOCTYPE html>
+<html><body><form>
+<input type="text" name="feed"><input type="email" name="mail"><input type="text" name="tags1">
+</form></body></html>)";
+
+nlohmann::json Field(const char* tag, const char* type, const char* name, const char* value) {
+    return {{"tag", tag}, {"type", type}, {"name", name}, {"value", value}};
+}
+
+// A directory item; `hints` holds its hint elements, e.g. "<feedtag>rss</feedtag>".
+std::string Item(const std::string& name, const std::string& url, const std::string& hints) {
+    return "<item><dirname>" + name + "</dirname><submiturl>" + url + "</submiturl>" + hints +
+           "</item>\r\n";
+}
+
+constexpr const char* kGammaHints =
+    "<feedtag>rss</feedtag><emailtag>mail</emailtag><authortag>who</authortag>"
+    "<titletag>title</titletag><desctag>about</desctag><urltag>site</urltag>"
+    "<keywordtag>kw</keywordtag><keywordnum>3</keywordnum>";
+
+class BrowserCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server_.Serve("/form.html", HttpResponse(200, kFormPage, {"Content-Type: text/html"}));
+        server_.Serve("/lacking.html",
+                      HttpResponse(200, kLackingPage, {"Content-Type: text/html"}));
+        server_.Serve("/other.html",
+                      HttpResponse(200,
+                                   "<html><body><input name='rss'><textarea name='site'>"
+                                   "</textarea></body></html>",
+                                   {"Content-Type: text/html"}));
+        server_.Serve("/gone.html", HttpResponse(404,
+                                                 "<html><body><h1>Not here</h1><input name='rss'>"
+                                                 "</body></html>",
+                                                 {"Content-Type: text/html"}));
+        const std::string database =
+            "<directory>\r\n" + Item("Gamma", server_.Url("/form.html"), kGammaHints) +
+            Item("Lacking", server_.Url("/lacking.html"),
+                 "<feedtag>feed</feedtag><emailtag>mail</emailtag><authortag>author</authortag>"
+                 "<keywordtag>tags</keywordtag><keywordnum>2</keywordnum>") +
+            Item("Scripted", "javascript:alert(1)", "<feedtag>rss</feedtag>") +
+            Item("Gone", server_.Url("/gone.html"), "<feedtag>rss</feedtag>") + "</directory>\r\n";
+        WriteFile(data_ / "dfs.dat", ScrambleBuffer(database, kDatabaseSeed));
+        WriteFile(data_ / "FeedInfo.dat", std::string(kFeedUrl) + "\x03" + "Ann Author\x03" +
+                                              "ann@example.org\x03" + "Ann's Feed\x03" +
+                                              "http://ann.example/\x03" + "About the feed\x03" +
+                                              " news , tech,, \x03\n");
+    }
+
+    std::string Db() const { return (data_ / "dfs.dat").string(); }
+    std::string Profiles() const { return (data_ / "FeedInfo.dat").string(); }
+
+    ProgramOutput Fill(const std::string& dirName, std::optional<std::string> page = {}) {
+        std::vector<std::string> args = {"fill",   "--db",   Db(),    "--profiles", Profiles(),
+                                         "--feed", kFeedUrl, "--dir", dirName};
+        if (page) {
+            args.insert(args.end(), {"--page", *page});
+        }
+        return Tool(args);
+    }
+
+    // The lines of a successful check, each parsed with its keys in their order.
+    std::vector<nlohmann::ordered_json> CheckLines(std::vector<std::string> args) {
+        args.insert(args.begin(), {"check", "--db", Db()});
+        const ProgramOutput run = Tool(args);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        std::vector<nlohmann::ordered_json> lines;
+        std::istringstream out(run.out);
+        for (std::string line; std::getline(out, line);) {
+            lines.push_back(nlohmann::ordered_json::parse(line));
+        }
+        return lines;
+    }
+
+    std::vector<std::string> RequestedTargets() const {
+        std::vector<std::string> targets;
+        for (const auto& request : server_.Requests()) {
+            targets.push_back(request.Target());
+        }
+        return targets;
+    }
+
+    TempDir data_;
+    LoopbackHttpServer server_;
+};
+
+TEST_F(BrowserCommandsTest, FillShowsTheFormAfterOnePass) {
+    const nlohmann::json filled = ParseOutput(Fill("Gamma"));
+    EXPECT_EQ(filled["url"], server_.Url("/form.html"));
+    EXPECT_EQ(filled["loaded"], true);
+    const nlohmann::json expected = {
+        Field("input", "text", "rss", kFeedUrl),
+        // An e-mail field that holds text is left alone, and so is a password field.
+        Field("input", "text", "mail", "me@old.example"),
+        Field("input", "password", "who", ""),
+        Field("input", "text", "title", "Ann's Feed"),
+        Field("textarea", "", "about", "About the feed"),
+        Field("input", "text", "site", "http://ann.example/"),
+        // keywordNum 3, two tags: the third numbered field and the plain name stay empty.
+        Field("input", "text", "kw1", "news"),
+        Field("input", "text", "kw2", "tech"),
+        Field("input", "text", "kw3", ""),
+        Field("input", "text", "kw", ""),
+        Field("input", "checkbox", "agree", "yes"),
+    };
+    // The frame's field belongs to another document and is not listed.
+    EXPECT_EQ(filled["fields"], expected);
+    EXPECT_EQ(RequestedTargets(), std::vector<std::string>{"/form.html"});
+}
+
+TEST_F(BrowserCommandsTest, FillLoadsThePageGivenInsteadOfTheSubmissionAddress) {
+    // With --page, even a directory whose own address is refused is filled, with its hints.
+    const nlohmann::json scripted = ParseOutput(Fill("Scripted", server_.Url("/other.html")));
+    EXPECT_EQ(scripted["url"], server_.Url("/other.html"));
+    EXPECT_EQ(scripted["loaded"], true);
+    EXPECT_EQ(scripted["fields"], nlohmann::json({Field("input", "text", "rss", kFeedUrl),
+                                                  Field("textarea", "", "site", "")}));
+
+    // Gamma's hints, on a page that is not Gamma's: its text area named by urlTag is filled too.
+    const nlohmann::json gamma = ParseOutput(Fill("Gamma", server_.Url("/other.html")));
+    EXPECT_EQ(gamma["fields"],
+              nlohmann::json({Field("input", "text", "rss", kFeedUrl),
+                              Field("textarea", "", "site", "http://ann.example/")}));
+    EXPECT_EQ(RequestedTargets(), (std::vector<std::string>{"/other.html", "/other.html"}));
+}
+
+TEST_F(BrowserCommandsTest, FillWorksOnAPageThatIsNotASecureContext) {
+    // Loopback pages count as secure; most directory sites are plain http and do not. A data:
+    // page is not either, as its script shows.
+    const std::string page =
+        "data:text/html,<input name='rss'><input name='secure'><script>"
+        "document.querySelector('[name=secure]').value = String(isSecureContext)</script>";
+    const nlohmann::json filled = ParseOutput(Fill("Gamma", page));
+    EXPECT_EQ(filled["loaded"], true);
+    EXPECT_EQ(filled["fields"], nlohmann::json({Field("input", "text", "rss", kFeedUrl),
+                                                Field("input", "text", "secure", "false")}));
+}
+
+TEST_F(BrowserCommandsTest, FillRefusesAScriptAddressWithoutLoadingAnything) {
+    const nlohmann::json refused = ParseOutput(Fill("Scripted"));
+    EXPECT_EQ(refused, nlohmann::json({{"url", "javascript:alert(1)"},
+                                       {"loaded", false},
+                                       {"fields", nlohmann::json::array()}}));
+    EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+TEST_F(BrowserCommandsTest, APageWithAnErrorStatusIsLoadedAndFilled) {
+    // A 404 with a body is a document that completes, as the submission page would show it.
+    const nlohmann::json gone = ParseOutput(Fill("Gone"));
+    EXPECT_EQ(gone["loaded"], true);
+    EXPECT_EQ(gone["fields"], nlohmann::json({Field("input", "text", "rss", kFeedUrl)}));
+}
+
+TEST_F(BrowserCommandsTest, AnAddressWebKitCannotOpenIsNotLoaded) {
+    std::string closedAddress;
+    {
+        LoopbackHttpServer closed;
+        closedAddress = closed.Url("/form.html");
+    }
+    const nlohmann::json unanswered = ParseOutput(Fill("Gamma", closedAddress));
+    EXPECT_EQ(unanswered, nlohmann::json({{"url", closedAddress},
+                                          {"loaded", false},
+                                          {"fields", nlohmann::json::array()}}));
+
+    // WebKit blocks some ports without reporting a failure: it shows an empty about:blank.
+    const nlohmann::json blocked = ParseOutput(Fill("Gamma", "http://127.0.0.1:1/form.html"));
+    EXPECT_EQ(blocked["loaded"], false);
+    EXPECT_EQ(blocked["fields"], nlohmann::json::array());
+    // about:blank itself loads when asked for.
+    const nlohmann::json blank = ParseOutput(Fill("Gamma", "about:blank"));
+    EXPECT_EQ(blank["loaded"], true);
+    EXPECT_EQ(blank["fields"], nlohmann::json::array());
+}
+
+TEST_F(BrowserCommandsTest, CheckTellsWhichHintedFieldsEachFormHas) {
+    const std::vector<nlohmann::ordered_json> lines =
+        CheckLines({"--dir", "Lacking", "--dir", "Gamma"});
+    ASSERT_EQ(lines.size(), 2u);
+    // Keys in the order of the directory record's hints, which the comparison checks too.
+    const nlohmann::ordered_json lacking = {
+        {"dirName", "Lacking"},
+        {"loaded", true},
+        {"hints",
+         {{"feedTag", {{"name", "feed"}, {"found", true}}},
+          // Found whatever the input's type.
+          {"emailTag", {{"name", "mail"}, {"found", true}}},
+          {"authorTag", {{"name", "author"}, {"found", false}}},
+          {"keywordTag", {{"name", "tags"}, {"names", {"tags1", "tags2"}}, {"found", false}}}}}};
+    EXPECT_EQ(lines[0], lacking);
+    const nlohmann::ordered_json gamma = {
+        {"dirName", "Gamma"},
+        {"loaded", true},
+        {"hints",
+         {{"feedTag", {{"name", "rss"}, {"found", true}}},
+          {"emailTag", {{"name", "mail"}, {"found", true}}},
+          {"authorTag", {{"name", "who"}, {"found", true}}},
+          {"titleTag", {{"name", "title"}, {"found", true}}},
+          {"descTag", {{"name", "about"}, {"found", true}}},
+          {"urlTag", {{"name", "site"}, {"found", true}}},
+          {"keywordTag", {{"name", "kw"}, {"names", {"kw1", "kw2", "kw3"}}, {"found", true}}}}}};
+    EXPECT_EQ(lines[1], gamma);
+}
+
+TEST_F(BrowserCommandsTest, CheckWithoutNamesGoesThroughTheWholeListInOrder) {
+    const std::vector<nlohmann::ordered_json> lines = CheckLines({});
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]["dirName"], "Gamma");
+    EXPECT_EQ(lines[1]["dirName"], "Lacking");
+    EXPECT_EQ(lines[2], nlohmann::ordered_json(
+                            {{"dirName", "Scripted"},
+                             {"loaded", false},
+                             {"hints", {{"feedTag", {{"name", "rss"}, {"found", false}}}}}}));
+    EXPECT_EQ(lines[3], nlohmann::ordered_json(
+                            {{"dirName", "Gone"},
+                             {"loaded", true},
+                             {"hints", {{"feedTag", {{"name", "rss"}, {"found", true}}}}}}));
+    EXPECT_EQ(RequestedTargets(),
+              (std::vector<std::string>{"/form.html", "/lacking.html", "/gone.html"}));
+}
+
+TEST_F(BrowserCommandsTest, UsageErrorsExitWithTwoAndPrintNothing) {
+    const std::vector<std::vector<std::string>> misuses = {
+        {"fill", "--db", Db(), "--profiles", Profiles(), "--dir", "Gamma"},
+        {"fill", "--db", Db(), "--profiles", Profiles(), "--feed", kFeedUrl, "--dir"},
+        {"fill", "--db", Db(), "--profiles", Profiles(), "--feed", kFeedUrl, "--dir", "Gamma",
+         "extra"},
+        {"fill", "--db", Db(), "--profiles", Profiles(), "--feed", kFeedUrl, "--dir", "gamma"},
+        {"fill", "--db", Db(), "--profiles", Profiles(), "--feed", "http://other.example/", "--dir",
+         "Gamma"},
+        {"check"},
+        {"check", "--db", Db(), "--dir", "Gamma", "--dir", "Nowhere"},
+        {"check", "--db", Db(), "Gamma"},
+    };
+    for (const auto& args : misuses) {
+        const ProgramOutput run = Tool(args);
+        EXPECT_EQ(run.exitStatus, 2) << args.back();
+        EXPECT_EQ(run.out, "") << args.back();
+        EXPECT_NE(run.err.find("feedcaster-tool " + args[0] + ": "), std::string::npos) << run.err;
+    }
+    EXPECT_NE(Tool({"check", "--db", Db(), "--dir", "Nowhere"}).err.find("'Nowhere'"),
+              std::string::npos);
+    EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+TEST_F(BrowserCommandsTest, UnreadableFilesExitWithOneAndNameTheFile) {
+    const std::string missing = (data_ / "missing.dat").string();
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"check", "--db", missing},
+             {"fill", "--db", missing, "--profiles", Profiles(), "--feed", kFeedUrl, "--dir",
+              "Gamma"},
+             {"fill", "--db", Db(), "--profiles", missing, "--feed", kFeedUrl, "--dir", "Gamma"}}) {
+        const ProgramOutput run = Tool(args);
+        EXPECT_EQ(run.exitStatus, 1) << args[0];
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+TEST_F(BrowserCommandsTest, WithoutADisplayTheCommandsSaySoAndExitWithOne) {
+    std::vector<std::pair<const char*, std::string>> saved;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (const char* value = getenv(variable)) {
+            saved.emplace_back(variable, value);
+            unsetenv(variable);
+        }
+    }
+    ASSERT_FALSE(saved.empty()) << "run under xvfb-run";
+    const ProgramOutput fill = Fill("Gamma");
+    const ProgramOutput check = Tool({"check", "--db", Db()});
+    // The commands that need no display still work.
+    const ProgramOutput list = Tool({"list", Db()});
+    for (const auto& [variable, value] : saved) {
+        setenv(variable, value.c_str(), 1);
+    }
+
+    for (const ProgramOutput& run : {fill, check}) {
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("cannot open a display"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(list.exitStatus, 0) << list.err;
+    EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+}  // namespace
+}  // namespace feedcaster
