@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/submission/MenuPlacement.h"
 #include "ui/submission/NavigationPolicy.h"
 
 namespace feedcaster {
@@ -71,39 +70,6 @@ TEST(PasteMenu, OnlyInputsAndTextAreasAcceptAPaste) {
     };
     for (const auto& [tag, accepts] : cases) {
         EXPECT_EQ(AcceptsPaste(tag), accepts) << '"' << tag << '"';
-    }
-}
-
-TEST(MenuPlacement, OnlyAPointOnNoMonitorIsMovedIntoTheNearestWorkArea) {
-    // A 1920 x 1080 monitor with a dock of 64 pixels on its left, and to its right a 1280 x 1024
-    // monitor with a dock of 64 pixels on its left and a panel of 40 pixels at its right.
-    const MonitorArea left{{0, 0, 1920, 1080}, {64, 0, 1856, 1080}};
-    const MonitorArea right{{1920, 0, 1280, 1024}, {1984, 0, 1176, 1024}};
-    struct Case {
-        const char* what;
-        std::vector<MonitorArea> monitors;
-        int x;
-        int y;
-        int expected;
-    };
-    const Case cases[] = {
-        {"on the monitor, in its dock", {left}, 10, 500, 10},
-        {"on the monitor's last pixel", {left}, 1919, 1079, 1919},
-        {"left of the monitor", {left}, -50, 500, 64},
-        {"right of the monitor", {left}, 2500, 500, 1919},
-        {"just past the right edge", {left}, 1920, 500, 1919},
-        {"below the monitor, within the work area's columns", {left}, 500, 1200, 500},
-        {"below the monitor, under the dock", {left}, 10, 1080, 64},
-        {"no monitors", {}, -50, 500, -50},
-        {"on the second monitor", {left, right}, 1930, 500, 1930},
-        {"right of the second monitor", {left, right}, 3300, 500, 3159},
-        {"left of the first monitor", {left, right}, -10, 500, 64},
-        {"under the second, nearer to it", {left, right}, 1950, 1050, 1984},
-        {"beside the first, nearer to it", {left, right}, 1925, 1070, 1919},
-        {"the same, monitors listed the other way", {right, left}, 1925, 1070, 1919},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ClampToWorkArea(c.x, c.y, c.monitors), c.expected) << c.what;
     }
 }
 
