@@ -7,7 +7,7 @@ build=${FEEDCASTER_BENCH_BUILD:-$root/build-bench}
 programs="scrambler_bench directory_database_bench feed_profile_store_bench http_get_bench
           directory_list_model_bench"
 # These open windows: they run under xvfb-run, with a home of their own.
-window_programs="window_startup_bench directory_view_bench"
+window_programs="window_startup_bench directory_view_bench autofill_bench"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFEEDCASTER_BUILD_TESTS=OFF
 # shellcheck disable=SC2086
