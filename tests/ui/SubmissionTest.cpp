@@ -63,14 +63,7 @@ std::string Item(const std::string& name, const std::string& url, int rank) {
 
 class SubmissionTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static const bool ready = [] {
-            gtk_init();
-            Gtk::init_gtkmm_internals();
-            return true;
-        }();
-        (void)ready;
-    }
+    static void SetUpTestSuite() { testing::InitGtkOnce(); }
 
     void SetUp() override {
         server_.Serve("/form.html", HttpResponse(200, kFormPage, {"Content-Type: text/html"}));
@@ -103,14 +96,7 @@ protected:
 
     // Starts the window and walks to the submission page with `checked` directories checked.
     SubmissionView& StartRun(const std::vector<size_t>& checked) {
-        MainWindowOptions options;
-        options.paths = {data_.path(), data_.path()};
-        options.openAddress = [](const std::string&) {};
-        options.updateHost = server_.hostAndPort();
-        options.startDirListUpdater = false;
-        window_ = std::make_unique<MainWindow>(std::move(options));
-        window_->present();
-        EXPECT_TRUE(PumpUntil([&] { return window_->get_width() > 0; }));
+        window_ = testing::StartMainWindow(data_.path(), server_.hostAndPort());
         FeedInfoView& feedPage = window_->feedInfoPage();
         // The saved feed, picked from the list.
         feedPage.feedUrl().set_active(0);

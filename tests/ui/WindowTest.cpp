@@ -57,15 +57,7 @@ std::string ProfileLine(const std::string& url, const std::string& submitted = "
 
 class WindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // After the test home is in place, so that GTK reads no settings of the real user.
-        static const bool ready = [] {
-            gtk_init();
-            Gtk::init_gtkmm_internals();
-            return true;
-        }();
-        (void)ready;
-    }
+    static void SetUpTestSuite() { testing::InitGtkOnce(); }
 
     void SetUp() override {
         testing::WriteFile(data_ / "dfs.dat", ScrambleBuffer(DatabaseText(), kDatabaseSeed));
@@ -98,15 +90,9 @@ protected:
     }
 
     MainWindow& Start() {
-        MainWindowOptions options;
-        options.paths = {data_.path(), data_.path()};
-        options.openAddress = [this](const std::string& address) { opened_.push_back(address); };
-        options.updateHost = server_.hostAndPort();
-        options.startDirListUpdater = false;
-        window_ = std::make_unique<MainWindow>(std::move(options));
-        window_->present();
-        EXPECT_TRUE(PumpUntil([&] { return window_->get_width() > 0; }));
-        testing::Pump();
+        window_ = testing::StartMainWindow(
+            data_.path(), server_.hostAndPort(),
+            [this](const std::string& address) { opened_.push_back(address); });
         return *window_;
     }
 

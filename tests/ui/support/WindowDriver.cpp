@@ -2,6 +2,7 @@
 
 #include <glibmm/main.h>
 #include <gtk/gtk.h>
+#include <gtkmm/init.h>
 
 #include <memory>
 #include <thread>
@@ -17,6 +18,31 @@ struct ObjectDeleter {
 };
 
 }  // namespace
+
+void InitGtkOnce() {
+    static const bool ready = [] {
+        gtk_init();
+        Gtk::init_gtkmm_internals();
+        return true;
+    }();
+    (void)ready;
+}
+
+std::unique_ptr<MainWindow> StartMainWindow(const std::filesystem::path& dataDirectory,
+                                            const std::string& updateHost,
+                                            AddressOpener openAddress) {
+    InitGtkOnce();
+    MainWindowOptions options;
+    options.paths = {dataDirectory, dataDirectory};
+    options.openAddress = std::move(openAddress);
+    options.updateHost = updateHost;
+    options.startDirListUpdater = false;
+    auto window = std::make_unique<MainWindow>(std::move(options));
+    window->present();
+    PumpUntil([&] { return window->get_width() > 0; });
+    Pump();
+    return window;
+}
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     auto context = Glib::MainContext::get_default();

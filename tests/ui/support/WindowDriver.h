@@ -4,12 +4,24 @@
 #include <gtkmm/widget.h>
 #include <gtkmm/window.h>
 
+#include "app/MainWindow.h"
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace feedcaster::testing {
+
+// Starts GTK and gtkmm once per process. Call it after the test home is in place, so that GTK
+// reads no settings of the real user.
+void InitGtkOnce();
+
+// A main window on `dataDirectory` (its own data, no update worker), shown and sized.
+std::unique_ptr<MainWindow> StartMainWindow(const std::filesystem::path& dataDirectory,
+                                            const std::string& updateHost,
+                                            AddressOpener openAddress = {});
 
 // Runs the main loop until `done` holds or `limit` passes (only a guard against a hung test);
 // tells whether `done` holds.
