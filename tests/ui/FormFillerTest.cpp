@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -323,6 +325,45 @@ TEST(FormFiller, WritesAreInDocumentOrderWithTheValuesAsStored) {
         {5, kTitle},   {7, kTags},       {8, kDescription},
     };
     EXPECT_EQ(Fill(SignUpForm(), StandardDirectory(), StandardProfile()), expected);
+}
+
+TEST(FormFiller, OnlyTheHintedNamesEverNeedReading) {
+    DirectoryRecord numbered = StandardDirectory();
+    numbered.keywordNum = 3;
+    DirectoryRecord sparse =
+        WithHints({{&DirectoryRecord::emailTag, "email"}, {&DirectoryRecord::keywordTag, "tags"}});
+    sparse.keywordNum = 5;
+    const std::vector<std::string> twoTags = {"news", "tech"};
+    EXPECT_EQ(HintedNames(StandardDirectory(), twoTags),
+              (std::vector<std::string>{"rss_url", "site_url", "email", "author", "title",
+                                        "description", "tags"}));
+    EXPECT_EQ(HintedNames(numbered, twoTags),
+              (std::vector<std::string>{"rss_url", "site_url", "email", "author", "title",
+                                        "description", "tags1", "tags2"}));
+    EXPECT_EQ(HintedNames(WithHints({}), twoTags), std::vector<std::string>{});
+
+    // A form read only where the names are gives the same writes as the whole form.
+    std::vector<FormElement> form = SignUpForm();
+    for (const char* extra : {"tags1", "tags2", "tags3", "email2", "Email"}) {
+        form.push_back(Input(extra));
+    }
+    for (const DirectoryRecord& directory : {StandardDirectory(), numbered, sparse}) {
+        const auto names = HintedNames(directory, twoTags);
+        std::vector<FormElement> read;
+        std::vector<size_t> positions;
+        for (size_t i = 0; i < form.size(); ++i) {
+            if (std::find(names.begin(), names.end(), form[i].name) != names.end()) {
+                read.push_back(form[i]);
+                positions.push_back(i);
+            }
+        }
+        std::vector<FieldWrite> mapped = FillForm(read, directory, StandardProfile(), twoTags);
+        for (FieldWrite& write : mapped) {
+            write.element = positions[write.element];
+        }
+        EXPECT_EQ(mapped, FillForm(form, directory, StandardProfile(), twoTags))
+            << directory.keywordNum;
+    }
 }
 
 TEST(FormFiller, ASecondPassOverTheFilledFormChangesNothing) {

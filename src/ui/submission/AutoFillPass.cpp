@@ -5,25 +5,30 @@
 namespace feedcaster {
 namespace {
 
-// Takes a snapshot, works out the writes and writes them.
+// Takes a snapshot (of the named fields only, when `names` is given), works out the writes and
+// writes them.
 void WriteWhatTheSnapshotAsks(
-    Browser& browser,
+    Browser& browser, const std::vector<std::string>* names,
     std::function<std::vector<FieldWrite>(const std::vector<FormElement>&)> decide,
     std::function<void()> done, PassWanted stillWanted) {
-    browser.TakeSnapshot(
-        [&browser, decide = std::move(decide), done = std::move(done),
-         stillWanted = std::move(stillWanted)](std::optional<DocumentSnapshot> snapshot) {
-            if (!snapshot || (stillWanted && !stillWanted())) {
-                done();
-                return;
-            }
-            const std::vector<FieldWrite> writes = decide(snapshot->elements);
-            if (writes.empty()) {
-                done();
-                return;
-            }
-            browser.WriteValues(*snapshot, writes, [done](bool) { done(); });
-        });
+    auto write = [&browser, decide = std::move(decide), done = std::move(done),
+                  stillWanted = std::move(stillWanted)](std::optional<DocumentSnapshot> snapshot) {
+        if (!snapshot || (stillWanted && !stillWanted())) {
+            done();
+            return;
+        }
+        const std::vector<FieldWrite> writes = decide(snapshot->elements);
+        if (writes.empty()) {
+            done();
+            return;
+        }
+        browser.WriteValues(*snapshot, writes, [done](bool) { done(); });
+    };
+    if (names) {
+        browser.TakeSnapshotOf(*names, std::move(write));
+    } else {
+        browser.TakeSnapshot(std::move(write));
+    }
 }
 
 }  // namespace
@@ -31,9 +36,12 @@ void WriteWhatTheSnapshotAsks(
 void RunAutoFillPass(Browser& browser, const DirectoryRecord& directory, const FeedProfile& profile,
                      const std::vector<std::string>& tagList, std::function<void()> done,
                      PassWanted stillWanted) {
-    // The pass works on copies: the record and the profile may change before the snapshot comes.
+    // Only the fields the hints name are read: on a large page the rest would cost the most and
+    // never be written. The pass works on copies: the record and the profile may change before
+    // the snapshot comes.
+    const std::vector<std::string> names = HintedNames(directory, tagList);
     WriteWhatTheSnapshotAsks(
-        browser,
+        browser, &names,
         [directory, profile, tagList](const std::vector<FormElement>& elements) {
             return FillForm(elements, directory, profile, tagList);
         },
@@ -41,7 +49,8 @@ void RunAutoFillPass(Browser& browser, const DirectoryRecord& directory, const F
 }
 
 void RunClearAllPass(Browser& browser, std::function<void()> done, PassWanted stillWanted) {
-    WriteWhatTheSnapshotAsks(browser, &ClearFields, std::move(done), std::move(stillWanted));
+    WriteWhatTheSnapshotAsks(browser, nullptr, &ClearFields, std::move(done),
+                             std::move(stillWanted));
 }
 
 }  // namespace feedcaster

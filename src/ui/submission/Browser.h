@@ -38,6 +38,9 @@ public:
     virtual void SetDocumentCompleteHandler(std::function<void()> handler) = 0;
 
     virtual void TakeSnapshot(std::function<void(std::optional<DocumentSnapshot>)> done) = 0;
+    // The same, holding only the inputs and text areas whose name is one of `names`.
+    virtual void TakeSnapshotOf(const std::vector<std::string>& names,
+                                std::function<void(std::optional<DocumentSnapshot>)> done) = 0;
     // Replaces the values of the snapshot's elements as `writes` say; true when they were
     // written. Pages see each write as typing: through the value setter, then "input" and
     // "change" events.

@@ -206,4 +206,28 @@ std::vector<FieldWrite> ClearFields(const std::vector<FormElement>& form) {
     return writes;
 }
 
+std::vector<std::string> HintedNames(const DirectoryRecord& directory,
+                                     const std::vector<std::string>& tagList) {
+    std::vector<std::string> names;
+    for (const std::string* hint :
+         {&directory.feedTag, &directory.urlTag, &directory.emailTag, &directory.authorTag,
+          &directory.titleTag, &directory.descTag}) {
+        if (!hint->empty()) {
+            names.push_back(*hint);
+        }
+    }
+    if (directory.keywordTag.empty()) {
+        return names;
+    }
+    if (directory.keywordNum <= 1) {
+        names.push_back(directory.keywordTag);
+        return names;
+    }
+    const size_t count = std::min(static_cast<size_t>(directory.keywordNum), tagList.size());
+    for (size_t k = 1; k <= count; ++k) {
+        names.push_back(directory.keywordTag + std::to_string(k));
+    }
+    return names;
+}
+
 }  // namespace feedcaster

@@ -41,4 +41,10 @@ std::vector<FieldWrite> FillForm(const std::vector<FormElement>& form,
 // of other types keep their values. Fields that are already empty are not listed.
 std::vector<FieldWrite> ClearFields(const std::vector<FormElement>& form);
 
+// Every name FillForm can write for `directory` with `tagList`: the non-empty hints, and for
+// numbered tag fields their names. Elements with other names are never written, so a snapshot
+// of only these elements gives the same writes, and a large page need not be read whole.
+std::vector<std::string> HintedNames(const DirectoryRecord& directory,
+                                     const std::vector<std::string>& tagList);
+
 }  // namespace feedcaster

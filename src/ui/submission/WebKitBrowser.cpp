@@ -16,8 +16,11 @@ constexpr const char* kScriptWorld = "feedcaster";
 
 // The inputs and text areas of the document, kept in this world for the writes that follow, and
 // described to the program: [tag, type, name, value] each.
+// `names` is empty for every field, or JSON text of the names to keep.
 constexpr const char* kSnapshotScript = R"(
-const elements = Array.from(document.querySelectorAll('input, textarea'));
+const wanted = names === '' ? null : new Set(JSON.parse(names));
+const elements = Array.from(document.querySelectorAll('input, textarea'))
+    .filter(e => wanted === null || wanted.has(e.getAttribute('name') ?? ''));
 // This world's globals belong to the document, so a new page starts a new series of tokens.
 // crypto.randomUUID exists only in secure contexts, and most directory sites are plain http.
 globalThis.feedcasterDocument ??=
@@ -235,26 +238,44 @@ void WebKitBrowser::CallScript(const char* body, GVariant* arguments,
 }
 
 void WebKitBrowser::TakeSnapshot(std::function<void(std::optional<DocumentSnapshot>)> done) {
-    CallScript(kSnapshotScript, nullptr, [done = std::move(done)](std::optional<std::string> text) {
-        const auto json = ParseJson(text);
-        if (!json || !json->is_object() || !json->contains("token") ||
-            !json->contains("elements") || !(*json)["elements"].is_array()) {
-            done(std::nullopt);
-            return;
-        }
-        DocumentSnapshot snapshot;
-        snapshot.token = (*json)["token"].get<std::string>();
-        snapshot.elements.reserve((*json)["elements"].size());
-        for (const auto& entry : (*json)["elements"]) {
-            auto element = ElementFromJson(entry);
-            if (!element) {
-                done(std::nullopt);
-                return;
-            }
-            snapshot.elements.push_back(std::move(*element));
-        }
-        done(std::move(snapshot));
-    });
+    Snapshot("", std::move(done));
+}
+
+void WebKitBrowser::TakeSnapshotOf(const std::vector<std::string>& names,
+                                   std::function<void(std::optional<DocumentSnapshot>)> done) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const std::string& name : names) {
+        list.push_back(DisplayText(name));
+    }
+    Snapshot(list.dump(), std::move(done));
+}
+
+void WebKitBrowser::Snapshot(const std::string& namesJson,
+                             std::function<void(std::optional<DocumentSnapshot>)> done) {
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "names", "s", namesJson.c_str());
+    CallScript(kSnapshotScript, g_variant_dict_end(&arguments),
+               [done = std::move(done)](std::optional<std::string> text) {
+                   const auto json = ParseJson(text);
+                   if (!json || !json->is_object() || !json->contains("token") ||
+                       !json->contains("elements") || !(*json)["elements"].is_array()) {
+                       done(std::nullopt);
+                       return;
+                   }
+                   DocumentSnapshot snapshot;
+                   snapshot.token = (*json)["token"].get<std::string>();
+                   snapshot.elements.reserve((*json)["elements"].size());
+                   for (const auto& entry : (*json)["elements"]) {
+                       auto element = ElementFromJson(entry);
+                       if (!element) {
+                           done(std::nullopt);
+                           return;
+                       }
+                       snapshot.elements.push_back(std::move(*element));
+                   }
+                   done(std::move(snapshot));
+               });
 }
 
 void WebKitBrowser::WriteValues(const DocumentSnapshot& snapshot,

@@ -40,6 +40,8 @@ public:
     void Blank() override;
     void SetDocumentCompleteHandler(std::function<void()> handler) override;
     void TakeSnapshot(std::function<void(std::optional<DocumentSnapshot>)> done) override;
+    void TakeSnapshotOf(const std::vector<std::string>& names,
+                        std::function<void(std::optional<DocumentSnapshot>)> done) override;
     void WriteValues(const DocumentSnapshot& snapshot, const std::vector<FieldWrite>& writes,
                      std::function<void(bool written)> done) override;
     void ReadActiveElement(std::function<void(std::optional<FormElement>)> done) override;
@@ -52,6 +54,9 @@ public:
                     std::function<void(std::optional<std::string>)> done);
 
 private:
+    // A snapshot of every field (`namesJson` empty) or of the named ones.
+    void Snapshot(const std::string& namesJson,
+                  std::function<void(std::optional<DocumentSnapshot>)> done);
     // The view on `session_`, and its load signal.
     void CreateView();
     static void OnLoadChanged(WebKitWebView* view, int event, gpointer self);
