@@ -96,10 +96,17 @@ TEST(FeedInfoFetcher, DeliversOnTheContextThreadOnly) {
     EXPECT_EQ(deliveredOn, std::this_thread::get_id());
 }
 
-// Records the thread it is destroyed on.
-struct DestructionProbe {
-    std::thread::id* destroyedOn;
-    ~DestructionProbe() { *destroyedOn = std::this_thread::get_id(); }
+// Records the thread it is destroyed on; made in place, never copied, so that only the handler's
+// own copy can set it.
+class DestructionProbe {
+public:
+    explicit DestructionProbe(std::thread::id* destroyedOn) : destroyedOn_(destroyedOn) {}
+    DestructionProbe(const DestructionProbe&) = delete;
+    DestructionProbe& operator=(const DestructionProbe&) = delete;
+    ~DestructionProbe() { *destroyedOn_ = std::this_thread::get_id(); }
+
+private:
+    std::thread::id* destroyedOn_;
 };
 
 TEST(FeedInfoFetcher, AFailedFetchReleasesItsHandlerOnTheContextThread) {
@@ -108,7 +115,7 @@ TEST(FeedInfoFetcher, AFailedFetchReleasesItsHandlerOnTheContextThread) {
     std::thread::id destroyedOn;
     bool called = false;
     {
-        auto probe = std::make_shared<DestructionProbe>(DestructionProbe{&destroyedOn});
+        auto probe = std::make_shared<DestructionProbe>(&destroyedOn);
         FeedInfoFetcher::Start(
             context, server.Url("/missing.xml"),
             [probe, &called](const FeedChannelInfo&) { called = true; }, QuickLimits());
@@ -120,6 +127,8 @@ TEST(FeedInfoFetcher, AFailedFetchReleasesItsHandlerOnTheContextThread) {
     }
     EXPECT_EQ(destroyedOn, std::this_thread::get_id());
     EXPECT_FALSE(called);
+    // The fetch did run: the handler came back only after the server had answered.
+    EXPECT_EQ(server.RequestCount(), 1u);
 }
 
 }  // namespace
