@@ -142,13 +142,13 @@ std::optional<size_t> RowPositionOf(Gtk::Widget* widget) {
     return std::nullopt;
 }
 
-struct ColumnSpec {
+struct ColumnDefinition {
     const char* title;
     int width;
     DirectoryColumn column;
 };
 
-constexpr ColumnSpec kColumns[] = {
+constexpr ColumnDefinition kColumns[] = {
     {"", 25, DirectoryColumn::kCheck},
     {"Name", 150, DirectoryColumn::kName},
     {"Description", 235, DirectoryColumn::kDescription},
@@ -261,10 +261,10 @@ DirectoryView::DirectoryView(PageHost& host) : host_(host), model_(host.state().
 }
 
 void DirectoryView::AddColumns() {
-    for (const ColumnSpec& spec : kColumns) {
+    for (const ColumnDefinition& definition : kColumns) {
         auto factory = Gtk::SignalListItemFactory::create();
         factory->signal_setup().connect(
-            [this, column = spec.column](const Glib::RefPtr<Gtk::ListItem>& item) {
+            [this, column = definition.column](const Glib::RefPtr<Gtk::ListItem>& item) {
                 item->set_child(*Gtk::make_managed<DirectoryCell>(*this, column));
             });
         factory->signal_bind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
@@ -279,8 +279,8 @@ void DirectoryView::AddColumns() {
                 cell->Unbind();
             }
         });
-        auto column = Gtk::ColumnViewColumn::create(spec.title, factory);
-        column->set_fixed_width(spec.width);
+        auto column = Gtk::ColumnViewColumn::create(definition.title, factory);
+        column->set_fixed_width(definition.width);
         column->set_resizable(true);
         list_.append_column(column);
         columns_.push_back(column);
