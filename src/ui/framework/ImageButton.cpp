@@ -1,53 +1,20 @@
 #include "ui/framework/ImageButton.h"
 
-#include <gtkmm/eventcontrollermotion.h>
 #include <gtkmm/snapshot.h>
 
 namespace feedcaster {
 
 ImageButton::ImageButton(std::array<Glib::RefPtr<Gdk::Texture>, 4> pictures,
                          const Glib::ustring& tooltip)
-    : Glib::ObjectBase("FeedcasterImageButton"), pictures_(std::move(pictures)) {
-    set_tooltip_text(tooltip);
-    set_cursor("pointer");
-    gesture_ = Gtk::GestureClick::create();
-    gesture_->set_button(GDK_BUTTON_PRIMARY);
-    gesture_->signal_pressed().connect([this](int, double, double) {
-        pressed_ = true;
-        queue_draw();
-    });
-    gesture_->signal_released().connect([this](int, double x, double y) {
-        const bool wasPressed = pressed_;
-        pressed_ = false;
-        queue_draw();
-        if (wasPressed && get_sensitive() && x >= 0 && y >= 0 && x < get_width() &&
-            y < get_height()) {
-            clicked_.emit();
-        }
-    });
-    gesture_->signal_stopped().connect([this] {
-        pressed_ = false;
-        queue_draw();
-    });
-    add_controller(gesture_);
-    auto motion = Gtk::EventControllerMotion::create();
-    motion->signal_enter().connect([this](double, double) {
-        hovered_ = true;
-        queue_draw();
-    });
-    motion->signal_leave().connect([this] {
-        hovered_ = false;
-        queue_draw();
-    });
-    add_controller(motion);
-    property_sensitive().signal_changed().connect([this] { queue_draw(); });
-}
+    : Glib::ObjectBase("FeedcasterImageButton"),
+      PressableArea(tooltip, false),
+      pictures_(std::move(pictures)) {}
 
 ImageButton::Picture ImageButton::CurrentPicture() const {
-    if (pressed_) {
+    if (pressed()) {
         return kPressed;
     }
-    if (hovered_) {
+    if (hovered()) {
         return kHover;
     }
     return get_sensitive() ? kNormal : kDisabled;
