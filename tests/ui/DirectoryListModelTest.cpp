@@ -462,6 +462,21 @@ TEST(DirectoryListSort, CheckedRecordsFollowTheDisplayOrder) {
     EXPECT_EQ(model.CheckedRecords(), (std::vector<int32_t>{9, 1, 7, 6, 2, 0, 4}));
 }
 
+TEST(DirectoryListSort, TheSelectionMovesWithItsDirectories) {
+    const DirectoryDatabase database = NamedDatabase();
+    DirectoryListModel model(database);
+    // Records 1, 4 and 9 selected, an out-of-range position ignored.
+    const auto moved = model.Sort(DirectoryColumn::kName, {1, 4, 9, 99});
+    std::vector<int32_t> records;
+    for (size_t position : moved) {
+        records.push_back(model.RowAt(position).recordIndex);
+    }
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(records, (std::vector<int32_t>{1, 4, 9}));
+    EXPECT_TRUE(std::is_sorted(moved.begin(), moved.end()));
+    EXPECT_TRUE(model.Sort(DirectoryColumn::kName, {}).empty());
+}
+
 // Short texts of few letters, in both cases, with bytes around the letters and above 127: many
 // are equal but for case; most start with some letters of the same words in some case, so that
 // two texts may first differ at any byte.

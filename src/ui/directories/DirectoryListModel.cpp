@@ -323,6 +323,33 @@ std::vector<size_t> DirectoryListModel::RefreshSubmittedMarks(const DirectoryDat
     return changed;
 }
 
+std::vector<size_t> DirectoryListModel::Sort(DirectoryColumn column,
+                                             const std::vector<size_t>& selectedPositions) {
+    std::vector<bool> selected(rows_.size(), false);
+    for (size_t position : selectedPositions) {
+        if (position < rows_.size()) {
+            selected[position] = true;
+        }
+    }
+    // Remembered by record, and found again after the sort.
+    std::vector<int32_t> selectedRecords;
+    for (size_t position = 0; position < rows_.size(); ++position) {
+        if (selected[position]) {
+            selectedRecords.push_back(rows_[position].recordIndex);
+        }
+    }
+    Sort(column);
+    std::sort(selectedRecords.begin(), selectedRecords.end());
+    std::vector<size_t> moved;
+    for (size_t position = 0; position < rows_.size(); ++position) {
+        if (std::binary_search(selectedRecords.begin(), selectedRecords.end(),
+                               rows_[position].recordIndex)) {
+            moved.push_back(position);
+        }
+    }
+    return moved;
+}
+
 void DirectoryListModel::Sort(DirectoryColumn column) {
     if (!IsListColumn(column)) {
         return;

@@ -90,6 +90,9 @@ public:
     // A click on the header of `column`: its normal order, or its reversed order when the same
     // column was last sorted in its normal order. All rows may move.
     void Sort(DirectoryColumn column);
+    // The same, for a list whose rows at `selectedPositions` are selected: gives the positions
+    // the same directories have after the sort, ascending, so that they stay selected.
+    std::vector<size_t> Sort(DirectoryColumn column, const std::vector<size_t>& selectedPositions);
     // The column of the last sort, -1 before any.
     int sortColumn() const;
     bool sortReversed() const;

@@ -2,7 +2,6 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <gdkmm/display.h>
-#include <gdkmm/seat.h>
 #include <gtkmm/drawingarea.h>
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/gestureclick.h>
@@ -13,19 +12,13 @@
 #include <cmath>
 
 #include "app/DisplayText.h"
+#include "ui/framework/KeyboardState.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/PageLayouts.h"
 #include "ui/framework/PageRankBar.h"
 
 namespace feedcaster {
 namespace {
-
-bool ControlHeld(const Gtk::Widget& widget) {
-    const auto seat = widget.get_display()->get_default_seat();
-    const auto keyboard = seat ? seat->get_keyboard() : Glib::RefPtr<Gdk::Device>();
-    return keyboard && (keyboard->get_modifier_state() & Gdk::ModifierType::CONTROL_MASK) ==
-                           Gdk::ModifierType::CONTROL_MASK;
-}
 
 // One cell of the list: what one column shows of the row bound to it, shown again whenever the
 // row changes.
@@ -38,7 +31,8 @@ public:
             case DirectoryColumn::kCheck:
                 check_.signal_toggled().connect([this] {
                     if (!showing_ && bound_) {
-                        view_.OnCheckClicked(position_, ControlHeld(*this));
+                        view_.OnCheckClicked(position_,
+                                             ModifierHeld(*this, Gdk::ModifierType::CONTROL_MASK));
                     }
                 });
                 append(check_);
@@ -323,22 +317,11 @@ void DirectoryView::ConnectHeaderClicks() {
 
 void DirectoryView::OnHeaderClicked(DirectoryColumn column) {
     // The selected directories stay selected wherever the sort moves them.
-    std::vector<bool> selectedRecords(model_.RowCount(), false);
-    for (size_t position : SelectedPositions()) {
-        const int32_t record = model_.RowAt(position).recordIndex;
-        if (record >= 0 && static_cast<size_t>(record) < selectedRecords.size()) {
-            selectedRecords[static_cast<size_t>(record)] = true;
-        }
-    }
-    model_.Sort(column);
+    const std::vector<size_t> selectedAfter = model_.Sort(column, SelectedPositions());
     rows_->OrderChanged();
     auto selected = Gtk::Bitset::create();
-    for (size_t position = 0; position < model_.RowCount(); ++position) {
-        const int32_t record = model_.RowAt(position).recordIndex;
-        if (record >= 0 && static_cast<size_t>(record) < selectedRecords.size() &&
-            selectedRecords[static_cast<size_t>(record)]) {
-            selected->add(static_cast<guint>(position));
-        }
+    for (size_t position : selectedAfter) {
+        selected->add(static_cast<guint>(position));
     }
     auto everything = Gtk::Bitset::create();
     everything->add_range(0, static_cast<guint>(model_.RowCount()));

@@ -2,11 +2,11 @@
 
 #include <gdkmm/clipboard.h>
 #include <gdkmm/display.h>
-#include <gdkmm/seat.h>
 #include <giomm/menu.h>
 
 #include "app/DisplayText.h"
 #include "ui/framework/Artwork.h"
+#include "ui/framework/KeyboardState.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/PageRankBar.h"
 #include "ui/submission/AutoFillPass.h"
@@ -24,13 +24,6 @@ std::array<Glib::RefPtr<Gdk::Texture>, 4> ButtonPictures(const std::string& name
     return {LoadArtwork("browser-" + name + ".png"), LoadArtwork("browser-" + name + "-hover.png"),
             LoadArtwork("browser-" + name + "-disabled.png"),
             LoadArtwork("browser-" + name + "-pressed.png")};
-}
-
-bool ShiftHeld(const Gtk::Widget& widget) {
-    const auto seat = widget.get_display()->get_default_seat();
-    const auto keyboard = seat ? seat->get_keyboard() : Glib::RefPtr<Gdk::Device>();
-    return keyboard && (keyboard->get_modifier_state() & Gdk::ModifierType::SHIFT_MASK) ==
-                           Gdk::ModifierType::SHIFT_MASK;
 }
 
 Glib::RefPtr<Gio::Menu> BuildPasteMenu() {
@@ -109,7 +102,7 @@ SubmissionView::SubmissionView(PageHost& host)
     });
     reload_.signal_clicked().connect([this] {
         if (browser_) {
-            browser_->Reload(ShiftHeld(*this));
+            browser_->Reload(ModifierHeld(*this, Gdk::ModifierType::SHIFT_MASK));
         }
     });
 
