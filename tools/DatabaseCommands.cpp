@@ -18,7 +18,8 @@ int Pack(const std::vector<std::string>& args, ToolStreams& streams) {
     if (!plain) {
         return FileFailure(streams, plain.error().Message());
     }
-    if (const auto error = WriteFileAtomically(args[1], ScrambleBuffer(*plain, kDatabaseSeed))) {
+    if (const auto error = WriteFileAtomically(args[1], ScrambleBuffer(*plain, kDatabaseSeed),
+                                               NewFileAccess::kShared)) {
         return FileFailure(streams, error->Message());
     }
     return kExitSuccess;
@@ -34,7 +35,7 @@ int Unpack(const std::vector<std::string>& args, ToolStreams& streams) {
     }
     const std::string plain = UnscrambleBuffer(*scrambled, kDatabaseSeed);
     if (args.size() == 2) {
-        if (const auto error = WriteFileAtomically(args[1], plain)) {
+        if (const auto error = WriteFileAtomically(args[1], plain, NewFileAccess::kShared)) {
             return FileFailure(streams, error->Message());
         }
         return kExitSuccess;

@@ -1,9 +1,11 @@
 #include "store/FileIo.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -27,6 +29,28 @@ bool WriteAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<size_t>(written));
     }
     return true;
+}
+
+// The letters mkostemp puts in place of "XXXXXX".
+constexpr size_t kUniqueLetters = 6;
+
+std::string TemporaryNamePattern(std::string_view fileName) {
+    std::string name = ".";
+    name.append(fileName).append(".").append(kUniqueLetters, 'X');
+    return name;
+}
+
+// Flushes the directory entry of a rename to disk. File systems that cannot flush a directory
+// (EINVAL) keep their entries by other means.
+int SyncDirectory(const std::filesystem::path& directory) {
+    FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) {
+        return errno;
+    }
+    if (::fsync(fd.get()) != 0 && errno != EINVAL) {
+        return errno;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -101,13 +125,12 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& file) {
     }
 }
 
-SaveError WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
+SaveError WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                              NewFileAccess access) {
     const std::filesystem::path directory =
         file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     // A hidden name beside the file: ".FeedInfo.dat.XXXXXX".
-    std::string temporaryName = ".";
-    temporaryName.append(file.filename().string()).append(".XXXXXX");
-    std::string pattern = (directory / temporaryName).string();
+    std::string pattern = (directory / TemporaryNamePattern(file.filename().string())).string();
     FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (!fd.valid()) {
         return SystemError(file, errno);
@@ -120,12 +143,12 @@ SaveError WriteFileAtomically(const std::filesystem::path& file, std::string_vie
     };
 
     // mkostemp creates the file private (0600); an existing file keeps its own permissions, a new
-    // one gets the usual ones for the user's umask.
+    // shared one gets the usual ones for the user's umask.
     struct stat old {};
-    mode_t mode = 0;
+    mode_t mode = 0600;
     if (::stat(file.c_str(), &old) == 0) {
         mode = old.st_mode & 07777;
-    } else {
+    } else if (access == NewFileAccess::kShared) {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
@@ -145,7 +168,52 @@ SaveError WriteFileAtomically(const std::filesystem::path& file, std::string_vie
     if (::rename(temporary.c_str(), file.c_str()) != 0) {
         return fail(errno);
     }
+    if (const int error = SyncDirectory(directory)) {
+        return SystemError(file, error);
+    }
     return std::nullopt;
+}
+
+bool IsTemporaryFileName(std::string_view entryName, std::string_view fileName) {
+    const std::string pattern = TemporaryNamePattern(fileName);
+    const size_t prefix = pattern.size() - kUniqueLetters;
+    if (entryName.size() != pattern.size() ||
+        entryName.substr(0, prefix) != pattern.substr(0, prefix)) {
+        return false;
+    }
+    const std::string_view unique = entryName.substr(prefix);
+    return std::all_of(unique.begin(), unique.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
+std::vector<std::filesystem::path> RemoveLeftoverTemporaryFiles(
+    const std::filesystem::path& directory, const std::vector<std::string_view>& fileNames) {
+    std::vector<std::filesystem::path> removed;
+    struct CloseFolder {
+        void operator()(DIR* folder) const { ::closedir(folder); }
+    };
+    std::unique_ptr<DIR, CloseFolder> folder(::opendir(directory.c_str()));
+    if (!folder) {
+        return removed;
+    }
+    while (const dirent* entry = ::readdir(folder.get())) {
+        const std::string_view name = entry->d_name;
+        const bool ours =
+            std::any_of(fileNames.begin(), fileNames.end(),
+                        [&](std::string_view file) { return IsTemporaryFileName(name, file); });
+        if (!ours) {
+            continue;
+        }
+        const std::filesystem::path path = directory / name;
+        // Never follows a link, never removes a folder.
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::unlink(path.c_str()) == 0) {
+            removed.push_back(path);
+        }
+    }
+    return removed;
 }
 
 }  // namespace feedcaster

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include <utility>
+#include <vector>
 
 #include "store/FileError.h"
 
@@ -59,12 +60,34 @@ private:
 // Reads a whole file as raw bytes.
 Result<std::string> ReadWholeFile(const std::filesystem::path& file);
 
+// Who may read a file that a save creates.
+enum class NewFileAccess {
+    // The owner only (0600): files that hold the user's details.
+    kPrivate,
+    // Everyone the user's umask allows (0666 & ~umask): data meant to be handed on.
+    kShared,
+};
+
 // Replaces `file` with `bytes` so that the file is at every moment either the old one or the new
-// one: the bytes go to a temporary file in the same directory, are flushed to disk and renamed
-// over the old file. The new file keeps the old one's permissions. On failure the old file is
-// untouched and the temporary file removed.
+// one: the bytes go to a temporary file in the same directory (named as TemporaryFileName says),
+// are flushed to disk and renamed over the old file, and the directory is flushed after the
+// rename, so that a power cut cannot bring the old file back. An existing file keeps its
+// permissions; a new one gets those of `access`. On a failure before the rename the old file is
+// untouched and the temporary file removed; a failure to flush the directory afterwards is
+// reported too (the file then holds the new bytes, which may not survive a power cut).
 [[nodiscard]] SaveError WriteFileAtomically(const std::filesystem::path& file,
-                                            std::string_view bytes);
+                                            std::string_view bytes,
+                                            NewFileAccess access = NewFileAccess::kPrivate);
+
+// Whether `entryName` is a name WriteFileAtomically gives the temporary copy of a file named
+// `fileName`: "." + fileName + "." + six letters or digits, e.g. ".FeedInfo.dat.a1B2c3".
+bool IsTemporaryFileName(std::string_view entryName, std::string_view fileName);
+
+// Removes the temporary copies that interrupted saves of `fileNames` left in `directory`: regular
+// files whose names IsTemporaryFileName accepts, nothing else (no sub-folder is entered). Only
+// safe while no other process may be saving there. Returns the paths removed.
+std::vector<std::filesystem::path> RemoveLeftoverTemporaryFiles(
+    const std::filesystem::path& directory, const std::vector<std::string_view>& fileNames);
 
 // The text of an errno value, and a FileError carrying it.
 std::string ErrnoText(int error);

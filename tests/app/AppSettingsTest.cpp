@@ -1,6 +1,7 @@
 #include "app/AppSettings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -79,6 +80,22 @@ TEST(SaveSettings, CreatesTheFileAndRoundTripsEveryValue) {
             << content;
         EXPECT_EQ(LoadSettings(dir / "Setting.ini").dirDate, dirDate);
     }
+}
+
+TEST(SaveSettings, ANewFileIsTheOwnersOnlyAndAnOldOneKeepsItsMode) {
+    TempDir dir;
+    const mode_t mask = ::umask(022);
+    const SaveError created = SaveSettings(dir / "Setting.ini", AppSettings{1});
+    ::umask(mask);
+    ASSERT_FALSE(created);
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "Setting.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    ASSERT_EQ(::chmod((dir / "Setting.ini").c_str(), 0644), 0);
+    ASSERT_FALSE(SaveSettings(dir / "Setting.ini", AppSettings{2}));
+    ASSERT_EQ(::stat((dir / "Setting.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
 }
 
 TEST(SaveSettings, KeepsEverythingElseInTheFile) {

@@ -264,13 +264,16 @@ TEST(FeedProfileFile, SavedFileKeepsTheOldPermissions) {
         ASSERT_EQ(::stat((dir / "FeedInfo.dat").c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(mode));
     }
-    // A new file gets the usual permissions for the umask, not the temporary file's private ones.
-    const mode_t mask = ::umask(022);
-    ASSERT_FALSE(SaveFeedProfiles(dir / "New.dat", Store({Profile("http://x/")})));
-    ::umask(mask);
-    struct stat info {};
-    ASSERT_EQ(::stat((dir / "New.dat").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    // A new file holds e-mail addresses: it is the owner's only, whatever the umask allows.
+    for (const mode_t umask : {0, 022, 077}) {
+        std::filesystem::remove(dir / "New.dat");
+        const mode_t mask = ::umask(umask);
+        ASSERT_FALSE(SaveFeedProfiles(dir / "New.dat", Store({Profile("http://x/")})));
+        ::umask(mask);
+        struct stat info {};
+        ASSERT_EQ(::stat((dir / "New.dat").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << "umask " << umask;
+    }
 }
 
 TEST(SanitizeProfileText, MakesTextStorable) {
