@@ -1,5 +1,9 @@
 // profiles: looking into (and rewriting) a FeedInfo.dat.
+#include <filesystem>
+#include <ostream>
+
 #include "ToolCommand.h"
+#include "store/DataFolderLock.h"
 #include "store/FeedProfileStore.h"
 
 namespace feedcaster::tool {
@@ -31,8 +35,26 @@ int Profiles(const std::vector<std::string>& args, ToolStreams& streams) {
     for (const FeedProfile& profile : load->store.profiles) {
         profiles.push_back(ProfileJson(profile));
     }
+    if (load->droppedLines > 0) {
+        streams.err << "feedcaster-tool: " << parsed->positional[0] << ": " << load->droppedLines
+                    << (load->droppedLines == 1 ? " damaged line was" : " damaged lines were")
+                    << " dropped\n";
+    }
     if (saveTo) {
-        if (const auto error = SaveFeedProfiles(*saveTo, load->store)) {
+        // The same lock as the program's: a running window would overwrite the file at its next
+        // save, and this save would overwrite the window's.
+        const std::filesystem::path out = *saveTo;
+        const DataFolderLock lock =
+            DataFolderLock::Acquire(out.has_parent_path() ? out.parent_path() : ".");
+        if (lock.status() == DataFolderLock::Status::kBusy) {
+            return FileFailure(streams, lock.file().parent_path().string() +
+                                            ": Orvanta Feedcaster is running on this data "
+                                            "folder; nothing was saved");
+        }
+        if (lock.error()) {
+            return FileFailure(streams, lock.error()->Message());
+        }
+        if (const auto error = SaveFeedProfiles(out, load->store)) {
             return FileFailure(streams, error->Message());
         }
     }
@@ -46,8 +68,10 @@ const std::vector<ToolCommand>& ProfileCommands() {
     static const std::vector<ToolCommand> commands = {
         {"profiles", "profiles FILE [--save OUT]",
          "Loads FILE as the program loads FeedInfo.dat and prints {\"profiles\"}: every feed "
-         "profile with its details and submitted directories. With --save, also writes the "
-         "loaded profiles to OUT exactly as the program saves them at exit.",
+         "profile with its details and submitted directories; says on standard error how many "
+         "damaged lines were dropped. With --save, also writes the loaded profiles to OUT "
+         "exactly as the program saves them, holding the program's lock on OUT's folder (fails "
+         "while the program runs on that folder).",
          Profiles},
     };
     return commands;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "store/DataFolderLock.h"
 #include "store/Scrambler.h"
 #include "support/ProgramRun.h"
 #include "support/TestEnvironment.h"
@@ -117,6 +118,54 @@ TEST(FeedcasterToolProfiles, PrintsAndSavesTheProfiles) {
     EXPECT_EQ(listed["profiles"][0], expectedFirst);
     EXPECT_EQ(listed["profiles"][1]["submittedDirs"], nlohmann::json::array());
     EXPECT_EQ(ReadFile(dir / "saved.dat"), content);
+}
+
+TEST(FeedcasterToolProfiles, SaysHowManyDamagedLinesWereDropped) {
+    TempDir dir;
+    const std::string good = "http://a.example/rss\x03\x03\x03\x03\x03\x03\x03\n";
+    struct Case {
+        std::string content;
+        std::string message;
+    };
+    const Case cases[] = {
+        {good, ""},
+        {good + "damaged\n", ": 1 damaged line was dropped\n"},
+        {"no separators\n" + good + "one\x03two\x03\n", ": 2 damaged lines were dropped\n"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(dir / "FeedInfo.dat", c.content);
+        const ProgramOutput run = Tool(
+            {"profiles", (dir / "FeedInfo.dat").string(), "--save", (dir / "saved.dat").string()});
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.err, c.message.empty()
+                               ? ""
+                               : "feedcaster-tool: " + (dir / "FeedInfo.dat").string() + c.message);
+        EXPECT_EQ(ReadFile(dir / "saved.dat"), good);
+        EXPECT_EQ(nlohmann::json::parse(run.out)["profiles"].size(), 1u);
+    }
+}
+
+TEST(FeedcasterToolProfiles, SaveRefusesAFolderTheProgramHolds) {
+    TempDir dir;
+    WriteFile(dir / "FeedInfo.dat", "http://a.example/rss\x03\x03\x03\x03\x03\x03\x03\n");
+    TempDir out;
+    WriteFile(out / "FeedInfo.dat", "the running program's\n");
+    const std::vector<std::string> args = {"profiles", (dir / "FeedInfo.dat").string(), "--save",
+                                           (out / "FeedInfo.dat").string()};
+    {
+        // As the running program holds it.
+        const DataFolderLock running = DataFolderLock::Acquire(out.path());
+        ASSERT_TRUE(running.held());
+        const ProgramOutput refused = Tool(args);
+        EXPECT_EQ(refused.exitStatus, 1);
+        EXPECT_EQ(refused.err, "feedcaster-tool: " + out.path().string() +
+                                   ": Orvanta Feedcaster is running on this data folder; "
+                                   "nothing was saved\n");
+        EXPECT_EQ(ReadFile(out / "FeedInfo.dat"), "the running program's\n");
+    }
+    const ProgramOutput saved = Tool(args);
+    EXPECT_EQ(saved.exitStatus, 0) << saved.err;
+    EXPECT_EQ(ReadFile(out / "FeedInfo.dat"), ReadFile(dir / "FeedInfo.dat"));
 }
 
 TEST(FeedcasterToolErrors, ExitStatusTellsWhatWentWrong) {
