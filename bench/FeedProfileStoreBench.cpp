@@ -1,6 +1,9 @@
 // FeedInfo.dat with 10,000 profiles: loading against a plain read of the file, saving against a
 // plain atomic write of the same bytes. The in-memory halves are shown as well.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "BenchData.h"
@@ -126,6 +129,58 @@ void BM_SerializeFeedProfiles_InMemory(benchmark::State& state) {
     CountWork(state, corpus);
 }
 BENCHMARK(BM_SerializeFeedProfiles_InMemory)->Unit(benchmark::kMicrosecond);
+
+// The save that follows each change in the window ("Next", a deletion, a "Submitted" tick) runs on
+// the user-interface thread: the whole file for 1 to 10,000 profiles, against the frame time of
+// a 60 Hz display (16.7 ms) and against the same write without its two flushes to disk, which is
+// what the disk's own wait costs.
+void BM_SaveAfterChange(benchmark::State& state) {
+    const FeedProfileStore store = RealisticProfiles(static_cast<size_t>(state.range(0)), 7);
+    const std::filesystem::path file = SharedScratchFolder() / "FeedInfo-change.dat";
+    for (auto _ : state) {
+        if (const auto error = SaveFeedProfiles(file, store)) {
+            state.SkipWithError(error->Message().c_str());
+            break;
+        }
+    }
+    state.counters["profiles"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_SaveAfterChange)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// Baseline: the same bytes written and renamed, without flushing the file or the folder.
+void BM_SaveAfterChange_WithoutFlush(benchmark::State& state) {
+    const FeedProfileStore store = RealisticProfiles(static_cast<size_t>(state.range(0)), 7);
+    const std::filesystem::path file = SharedScratchFolder() / "FeedInfo-noflush.dat";
+    const std::filesystem::path temporary = SharedScratchFolder() / ".FeedInfo-noflush.tmp";
+    for (auto _ : state) {
+        const std::string bytes = SerializeFeedProfiles(store);
+        FileDescriptor fd(
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        if (!fd.valid() ||
+            ::write(fd.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+            state.SkipWithError("the plain write failed");
+            break;
+        }
+        fd.Close();
+        std::filesystem::rename(temporary, file);
+    }
+    state.counters["profiles"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_SaveAfterChange_WithoutFlush)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace feedcaster::bench

@@ -437,5 +437,71 @@ TEST(FeedInfoPageValidate, OpensTheValidatorForTheSavedUrlAndNothingWhenEmpty) {
     EXPECT_EQ(page.fields(), shown);
 }
 
+// What the page shows for a stored profile, as the controls give it back (a text view's bare line
+// feeds).
+FeedFields ShownProfile(const FeedProfile& profile) {
+    FeedFields fields;
+    fields.feedUrl = profile.feedUrl;
+    fields.emailAddress = profile.emailAddress;
+    fields.authorName = profile.authorName;
+    fields.feedTitle = profile.feedTitle;
+    fields.websiteUrl = profile.websiteUrl;
+    fields.feedDescription = "About\nthe feed";
+    fields.feedTags = profile.feedTags;
+    return fields;
+}
+
+TEST(FeedInfoPageUnsaved, EditsThatNoProfileHoldsAreUnsaved) {
+    FeedProfile windows = Saved("http://w.example/feed");
+    windows.authorName = "Caf\xE9";  // written on Windows-1252, shown decoded
+    AppState state = State({Saved(kSavedUrl), windows});
+    FeedInfoPageLogic logic(state);
+
+    FeedFields changedTitle = ShownProfile(state.profileStore.profiles[0]);
+    changedTitle.feedTitle += "!";
+    FeedFields urlOnly;
+    urlOnly.feedUrl = "http://typed.example/feed";
+    FeedFields emailOnly;
+    emailOnly.emailAddress = "a@b";
+    FeedFields storedWithCrLf = ShownProfile(state.profileStore.profiles[0]);
+    storedWithCrLf.feedDescription = "About\r\nthe feed";
+    FeedFields windowsShown = ShownProfile(state.profileStore.profiles[1]);
+    windowsShown.authorName = "Caf\u00e9";
+    struct Case {
+        const char* name;
+        FeedFields shown;
+        bool unsaved;
+    };
+    const Case cases[] = {
+        {"blank page", FeedFields{}, false},
+        {"a stored profile as it is", ShownProfile(state.profileStore.profiles[0]), false},
+        {"a stored profile with CR LF", storedWithCrLf, false},
+        {"a Windows-1252 profile as shown", windowsShown, false},
+        {"a stored profile's title changed", changedTitle, true},
+        {"a typed feed in no profile", Shown("http://typed.example/feed"), true},
+        {"only a typed feed URL", urlOnly, true},
+        {"only a typed e-mail address", emailOnly, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(logic.HasUnsavedEdits(c.shown), c.unsaved) << c.name;
+    }
+}
+
+TEST(FeedInfoPageUnsaved, NextAndDeleteLeaveNothingUnsaved) {
+    AppState state = State({Saved(kSavedUrl)});
+    FeedInfoPageLogic logic(state);
+    const FeedFields typed = Shown("http://typed.example/feed");
+    ASSERT_TRUE(logic.HasUnsavedEdits(typed));
+    ASSERT_TRUE(logic.OnNext(typed).showDirectoryPage);
+    EXPECT_FALSE(logic.HasUnsavedEdits(typed));
+    // A warning stores nothing: still unsaved.
+    const FeedFields noEmail = Shown("http://other.example/feed", "");
+    ASSERT_TRUE(logic.OnNext(noEmail).warning);
+    EXPECT_TRUE(logic.HasUnsavedEdits(noEmail));
+    logic.OnDelete(typed);
+    logic.OnDeleteConfirmed();
+    EXPECT_FALSE(logic.HasUnsavedEdits(logic.fields()));
+}
+
 }  // namespace
 }  // namespace feedcaster

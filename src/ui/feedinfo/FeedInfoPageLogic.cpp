@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/DisplayText.h"
 #include "app/VendorAddresses.h"
 #include "store/FeedProfile.h"
 
@@ -24,6 +25,12 @@ FeedProfile ProfileOf(const FeedFields& fields) {
     profile.feedDescription = fields.feedDescription;
     profile.feedTags = fields.feedTags;
     return profile;
+}
+
+// Whether a control showing `shown` shows the stored text `stored`: the text as the store would
+// keep it, or the stored text as the window shows it (decoded when it is not UTF-8).
+bool ShowsStored(const std::string& shown, const std::string& stored) {
+    return SanitizeProfileText(shown) == stored || shown == DisplayText(stored);
 }
 
 }  // namespace
@@ -118,6 +125,25 @@ void FeedInfoPageLogic::OnDeleteConfirmed() {
         }
     }
     fields_ = {};
+}
+
+bool FeedInfoPageLogic::HasUnsavedEdits(const FeedFields& shown) const {
+    if (shown == FeedFields{}) {
+        return false;
+    }
+    const auto& profiles = state_.profileStore.profiles;
+    const auto profile = std::find_if(profiles.begin(), profiles.end(), [&](const FeedProfile& p) {
+        return ShowsStored(shown.feedUrl, p.feedUrl);
+    });
+    if (profile == profiles.end()) {
+        return true;
+    }
+    return !(ShowsStored(shown.authorName, profile->authorName) &&
+             ShowsStored(shown.emailAddress, profile->emailAddress) &&
+             ShowsStored(shown.feedTitle, profile->feedTitle) &&
+             ShowsStored(shown.websiteUrl, profile->websiteUrl) &&
+             ShowsStored(shown.feedDescription, profile->feedDescription) &&
+             ShowsStored(shown.feedTags, profile->feedTags));
 }
 
 FeedInfoPageLogic::NextOutcome FeedInfoPageLogic::OnNext(const FeedFields& shown) {

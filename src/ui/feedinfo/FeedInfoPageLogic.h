@@ -65,6 +65,11 @@ public:
     // The current feed and the submitted marks stay.
     void OnDeleteConfirmed();
 
+    // Whether the controls, showing `shown`, hold edits that are in no profile: something typed
+    // that no stored profile has, or a stored feed's details changed. A blank page, or a page that
+    // shows a stored profile as it is, holds none.
+    bool HasUnsavedEdits(const FeedFields& shown) const;
+
     // What "Next" asks the window to do.
     struct NextOutcome {
         // A warning to show; then nothing was stored and the page stays.
