@@ -55,6 +55,7 @@ public:
     void OpenAddress(const std::string&) override {}
     std::vector<int32_t> CheckedRecords() override { return {}; }
     std::filesystem::path BrowserStorage() override { return {}; }
+    void ProfilesChanged() override {}
 
 private:
     AppState state_;

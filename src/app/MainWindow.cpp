@@ -18,6 +18,8 @@ namespace feedcaster {
 MainWindow::MainWindow(MainWindowOptions options)
     : options_(std::move(options)),
       startupReport_(LoadAndStartUpdate()),
+      profileKeeper_(DataFilePath(options_.paths.dataDirectory, kProfilesFileName),
+                     state_.profileStore, !startupReport_.profilesUnreadable.has_value()),
       band_(LoadArtwork("header.png")),
       help_(LoadArtwork("help.png"), "HELP"),
       support_(LoadArtwork("support.png"), "SUPPORT"),
@@ -25,7 +27,6 @@ MainWindow::MainWindow(MainWindowOptions options)
       feedInfoPage_(*this),
       directoryPage_(*this),
       submissionPage_(*this) {
-    keepProfileFile_ = startupReport_.profilesUnreadable.has_value();
     InstallAppStyle();
     set_title(kProductTitle);
     set_icon_name("orvanta-feedcaster");
@@ -57,15 +58,15 @@ MainWindow::MainWindow(MainWindowOptions options)
     set_child(layout_);
 
     signal_close_request().connect(sigc::mem_fun(*this, &MainWindow::OnCloseRequest), false);
-    // Escape ends the program at once, without the exit question; not on the submission page,
-    // whose browser has its own use for it.
+    // Escape ends the program at once, without the exit question unless the feed page holds
+    // unsaved edits; not on the submission page, whose browser has its own use for it.
     auto shortcuts = Gtk::ShortcutController::create();
     shortcuts->set_scope(Gtk::ShortcutScope::GLOBAL);
     auto escape = Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
         if (visiblePage_ == Page::kSubmission) {
             return false;
         }
-        EndProgram();
+        OnEscape();
         return true;
     });
     shortcuts->add_shortcut(
@@ -166,10 +167,21 @@ std::filesystem::path MainWindow::BrowserStorage() {
     return options_.paths.dataDirectory / "browser";
 }
 
+void MainWindow::ProfilesChanged() {
+    if (const auto message = profileKeeper_.SaveChanges(state_.profileStore)) {
+        ShowMessage(*this, *message);
+    }
+}
+
 bool MainWindow::OnCloseRequest() {
     if (ending_) {
         return false;
     }
+    AskToExit();
+    return true;
+}
+
+void MainWindow::AskToExit() {
     ShowMessage(*this,
                 {"Are you sure you want to exit this application?", UserMessage::Icon::kQuestion},
                 [this](bool yes) {
@@ -177,30 +189,42 @@ bool MainWindow::OnCloseRequest() {
                         EndProgram();
                     }
                 });
-    return true;
+}
+
+void MainWindow::OnEscape() {
+    if (feedInfoPage_.logic().HasUnsavedEdits(feedInfoPage_.ShownFields())) {
+        AskToExit();
+        return;
+    }
+    EndProgram();
+}
+
+void MainWindow::Finish() {
+    // The window is hidden and let go by the application, which then ends; the window object
+    // itself stays until its owner destroys it.
+    ending_ = true;
+    set_visible(false);
+    if (auto application = get_application()) {
+        application->remove_window(*this);
+    }
+}
+
+SaveError MainWindow::EndWithoutQuestions() {
+    if (ending_) {
+        return std::nullopt;
+    }
+    SaveError error = profileKeeper_.SaveAtExit(state_.profileStore);
+    Finish();
+    return error;
 }
 
 void MainWindow::EndProgram() {
     if (ending_) {
         return;
     }
-    // The window is hidden and let go by the application, which then ends; the window object
-    // itself stays until its owner destroys it.
-    const auto finish = [this] {
-        ending_ = true;
-        set_visible(false);
-        if (auto application = get_application()) {
-            application->remove_window(*this);
-        }
-    };
-    if (keepProfileFile_) {
-        finish();
-        return;
-    }
-    const auto error = SaveFeedProfiles(
-        DataFilePath(options_.paths.dataDirectory, kProfilesFileName), state_.profileStore);
+    const auto error = profileKeeper_.SaveAtExit(state_.profileStore);
     if (!error) {
-        finish();
+        Finish();
         return;
     }
     ShowMessage(*this,
@@ -208,9 +232,9 @@ void MainWindow::EndProgram() {
                      "\n\nExit anyway? The changes to the feed profiles made since the start "
                      "will be lost.",
                  UserMessage::Icon::kQuestion},
-                [finish](bool yes) {
+                [this](bool yes) {
                     if (yes) {
-                        finish();
+                        Finish();
                     }
                 });
 }

@@ -10,6 +10,7 @@
 #include "app/AppSettings.h"
 #include "app/HeaderBand.h"
 #include "app/PageHost.h"
+#include "app/ProfileFileKeeper.h"
 #include "app/Startup.h"
 #include "app/VersionDialog.h"
 #include "ui/directories/DirectoryView.h"
@@ -44,11 +45,19 @@ public:
     void OpenAddress(const std::string& address) override;
     std::vector<int32_t> CheckedRecords() override;
     std::filesystem::path BrowserStorage() override;
+    void ProfilesChanged() override;
 
     Page visiblePage() const { return visiblePage_; }
     // Saves the feed profiles and closes the window without the exit question, as Escape does.
     // When the save fails the user chooses between staying and losing the changes.
     void EndProgram();
+    // Ends the program without asking anything, as a signal or the session's end asks: the feed
+    // profiles saved, the window let go. The error of a failed save, which nobody can be asked
+    // about any more.
+    SaveError EndWithoutQuestions();
+    // Escape on the feed information or directory page: the exit question first when the feed
+    // page holds edits that are in no profile, otherwise EndProgram at once.
+    void OnEscape();
 
     HeaderButton& helpButton() { return help_; }
     HeaderButton& supportButton() { return support_; }
@@ -63,6 +72,9 @@ public:
 
 private:
     bool OnCloseRequest();
+    void AskToExit();
+    // Hides the window and lets the application go.
+    void Finish();
     void OnVersion();
     void Arrange(int width, int height);
     // The start-up's loads, then the directory list update's start; before the pages exist.
@@ -74,8 +86,9 @@ private:
     AppState state_;
     StartupReport startupReport_;
     bool ending_ = false;
-    // Keeps a profile file that could not be read from being overwritten at exit.
-    bool keepProfileFile_ = false;
+    // Saves FeedInfo.dat as the profiles change and at the end; a profile file that could not be
+    // read is never overwritten.
+    ProfileFileKeeper profileKeeper_;
     Page visiblePage_ = Page::kFeedInfo;
     // Cleared when the window goes, so that late worker results are dropped.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -22,6 +22,9 @@ public:
     virtual void OpenAddress(const std::string& address) = 0;
     // The directories checked on the directory page, in the order it shows them.
     virtual std::vector<int32_t> CheckedRecords() = 0;
+    // The feed profiles changed (a profile stored or deleted, a "Submitted" tick): they are saved
+    // at once.
+    virtual void ProfilesChanged() = 0;
     // Where the embedded browser keeps its cookies and site data.
     virtual std::filesystem::path BrowserStorage() = 0;
 

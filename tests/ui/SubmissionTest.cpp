@@ -275,5 +275,20 @@ TEST_F(SubmissionTest, ClearAllEmptiesTextFieldsOnly) {
     EXPECT_EQ(Fields(page).at("who"), "Ann Author");
 }
 
+TEST_F(SubmissionTest, EachSubmittedTickIsInTheProfileFileAtOnce) {
+    SubmissionView& page = StartRun({0});
+    const auto savedMarks = [&] {
+        const auto saved = LoadFeedProfiles(data_ / "FeedInfo.dat");
+        EXPECT_TRUE(saved);
+        return saved ? saved->store.profiles.at(0).submittedDirs : std::vector<std::string>{};
+    };
+    page.submitted().set_active(true);
+    EXPECT_EQ(savedMarks(), std::vector<std::string>{"Gamma"});
+    page.submitted().set_active(false);
+    EXPECT_EQ(savedMarks(), std::vector<std::string>{});
+    page.submitted().set_active(true);
+    EXPECT_EQ(savedMarks(), std::vector<std::string>{"Gamma"});
+}
+
 }  // namespace
 }  // namespace feedcaster

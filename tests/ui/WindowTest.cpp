@@ -383,7 +383,6 @@ TEST_F(WindowTest, ClosingAsksFirstAndSavesTheProfilesWhenTheWindowGoes) {
     window.close();
     EXPECT_EQ(Answer(Gtk::ResponseType::NO), "Are you sure you want to exit this application?");
     EXPECT_TRUE(window.get_visible());
-    EXPECT_EQ(testing::ReadFile(data_ / "FeedInfo.dat").find("new.example"), std::string::npos);
 
     window.close();
     Answer(Gtk::ResponseType::YES);
@@ -453,6 +452,84 @@ TEST_F(WindowTest, AProfileFileThatCannotBeReadIsReportedAndNeverOverwritten) {
     Press(window.feedInfoPage().nextButton());
     window.EndProgram();
     EXPECT_TRUE(std::filesystem::is_directory(data_ / "FeedInfo.dat"));
+    window_.reset();
+}
+
+TEST_F(WindowTest, StoredAndDeletedProfilesAreInTheFileAtOnce) {
+    MainWindow& window = Start();
+    Type("http://new.example/feed", "new@example.org");
+    Press(window.feedInfoPage().nextButton());
+    EXPECT_EQ(window.visiblePage(), Page::kDirectories);
+    auto saved = LoadFeedProfiles(data_ / "FeedInfo.dat");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->store, window.state().profileStore);
+    ASSERT_EQ(saved->store.profiles.size(), 4u);
+
+    window.ShowPage(Page::kFeedInfo);
+    Type("http://two.example/feed", "");
+    Press(window.feedInfoPage().deleteButton());
+    Answer(Gtk::ResponseType::YES);
+    saved = LoadFeedProfiles(data_ / "FeedInfo.dat");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->store, window.state().profileStore);
+    EXPECT_EQ(saved->store.FindByUrl("http://two.example/feed"), nullptr);
+    EXPECT_EQ(OpenMessageDialog(), nullptr);
+}
+
+TEST_F(WindowTest, AFailedSaveAfterAChangeIsToldOnceAndTheChangesFollowLater) {
+    MainWindow& window = Start();
+    // A folder with content where the file was: no save can replace it.
+    std::filesystem::remove(data_ / "FeedInfo.dat");
+    std::filesystem::create_directory(data_ / "FeedInfo.dat");
+    testing::WriteFile(data_ / "FeedInfo.dat" / "keep", "x");
+
+    Type("http://new.example/feed", "new@example.org");
+    Press(window.feedInfoPage().nextButton());
+    const std::string told = Answer(Gtk::ResponseType::OK);
+    EXPECT_EQ(told.rfind("The feed profiles could not be saved to " +
+                             (data_ / "FeedInfo.dat").string() + ": ",
+                         0),
+              0u)
+        << told;
+
+    // The same failure at the next change is not told again.
+    window.ShowPage(Page::kFeedInfo);
+    Type("http://newer.example/feed", "newer@example.org");
+    Press(window.feedInfoPage().nextButton());
+    testing::Pump();
+    EXPECT_EQ(OpenMessageDialog(), nullptr);
+
+    // Once the file can be written, the next change brings everything in.
+    std::filesystem::remove_all(data_ / "FeedInfo.dat");
+    window.ShowPage(Page::kFeedInfo);
+    Press(window.feedInfoPage().deleteButton());
+    Answer(Gtk::ResponseType::YES);
+    const auto saved = LoadFeedProfiles(data_ / "FeedInfo.dat");
+    ASSERT_TRUE(saved);
+    EXPECT_NE(saved->store.FindByUrl("http://new.example/feed"), nullptr);
+    EXPECT_EQ(saved->store, window.state().profileStore);
+}
+
+TEST_F(WindowTest, EscapeAsksFirstWhenTheFeedPageHoldsUnsavedEdits) {
+    MainWindow& window = Start();
+    Type("http://typed.example/feed", "t@example.org");
+    ASSERT_TRUE(PressShortcut(window, "Escape"));
+    EXPECT_EQ(Answer(Gtk::ResponseType::NO), "Are you sure you want to exit this application?");
+    EXPECT_TRUE(window.get_visible());
+
+    ASSERT_TRUE(PressShortcut(window, "Escape"));
+    Answer(Gtk::ResponseType::YES);
+    EXPECT_FALSE(window.get_visible());
+    window_.reset();
+}
+
+TEST_F(WindowTest, EscapeOnAStoredFeedAsItIsEndsAtOnce) {
+    MainWindow& window = Start();
+    window.feedInfoPage().feedUrl().set_active(1);
+    ASSERT_EQ(window.feedInfoPage().feedUrlEntry().get_text(), "http://two.example/feed");
+    ASSERT_TRUE(PressShortcut(window, "Escape"));
+    EXPECT_EQ(OpenMessageDialog(), nullptr);
+    EXPECT_FALSE(window.get_visible());
     window_.reset();
 }
 

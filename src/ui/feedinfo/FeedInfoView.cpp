@@ -167,6 +167,7 @@ void FeedInfoView::OnDelete() {
             return;
         }
         logic_.OnDeleteConfirmed();
+        host_.ProfilesChanged();
         ShowFeedList();
         ShowFields();
     });
@@ -179,6 +180,7 @@ void FeedInfoView::OnNext() {
         return;
     }
     if (outcome.showDirectoryPage) {
+        host_.ProfilesChanged();
         ShowFeedList();
         host_.ShowPage(Page::kDirectories);
     }

@@ -235,6 +235,7 @@ void SubmissionView::OnSubmittedToggled() {
         return;
     }
     run_.MarkSubmitted(host_.state(), submitted_.get_active());
+    host_.ProfilesChanged();
     // Without a current directory or feed nothing was recorded; the box shows that.
     showing_ = true;
     submitted_.set_active(run_.Display(host_.state()).submitted);
