@@ -5,6 +5,8 @@
 
 #include <system_error>
 
+#include "store/PrivateFolder.h"
+
 namespace feedcaster {
 
 namespace {
@@ -36,8 +38,9 @@ std::filesystem::path ChooseDataDirectory(const std::filesystem::path& executabl
     }
     const std::filesystem::path userData =
         std::filesystem::path(Glib::get_user_data_dir()) / kUserDataFolderName;
-    std::error_code error;
-    std::filesystem::create_directories(userData, error);
+    // The folder holds the user's e-mail addresses and the browser's cookies: it is the owner's
+    // only when the program makes it. A failure shows at the first save.
+    (void)CreatePrivateFolder(userData);
     return userData;
 }
 

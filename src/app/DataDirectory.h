@@ -15,7 +15,8 @@ inline constexpr std::string_view kDownloadFileName = "dfs.new";
 std::filesystem::path ExecutableDirectory();
 
 // Where the data files live: `executableDirectory` when the program may write there, otherwise
-// (an installed copy in /usr/bin, say) $XDG_DATA_HOME/orvanta-feedcaster, created when missing.
+// (an installed copy in /usr/bin, say) $XDG_DATA_HOME/orvanta-feedcaster, created for the owner
+// only (0700) when missing.
 std::filesystem::path ChooseDataDirectory(const std::filesystem::path& executableDirectory);
 
 // ChooseDataDirectory(ExecutableDirectory()), worked out afresh on each call.

@@ -3,12 +3,21 @@
 #include <cerrno>
 
 #include "app/DataDirectory.h"
+#include "store/FileIo.h"
 
 namespace feedcaster {
 
 StartupPaths ProgramStartupPaths() {
     const std::filesystem::path executableDirectory = ExecutableDirectory();
     return {ChooseDataDirectory(executableDirectory), executableDirectory};
+}
+
+DataFolderLock ClaimDataFolder(const std::filesystem::path& dataDirectory) {
+    DataFolderLock lock = DataFolderLock::Acquire(dataDirectory);
+    if (lock.held()) {
+        RemoveLeftoverTemporaryFiles(dataDirectory, {kProfilesFileName, kSettingsFileName});
+    }
+    return lock;
 }
 
 SaveError LoadDirectoryDatabase(const std::filesystem::path& databaseFile,

@@ -6,6 +6,7 @@
 
 #include "app/AppSettings.h"
 #include "app/AppState.h"
+#include "store/DataFolderLock.h"
 #include "store/FileError.h"
 
 namespace feedcaster {
@@ -19,6 +20,11 @@ struct StartupPaths {
 
 // StartupPaths of the running program.
 StartupPaths ProgramStartupPaths();
+
+// Takes the data folder for this run: its lock (one writer per folder), and, only once the lock
+// is held, the leftovers of interrupted saves of FeedInfo.dat and Setting.ini removed from it, so
+// that no save in progress of another copy is touched. A busy or failed lock removes nothing.
+DataFolderLock ClaimDataFolder(const std::filesystem::path& dataDirectory);
 
 // Loads the directory database, marks the directories added since settings.dirDate as new, moves
 // settings.dirDate to the newest date and saves it to `settingsFile`. A missing, unreadable or

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -228,6 +229,37 @@ TEST(ChooseDataDirectory, WritableFolderOrTheUsersDataFolder) {
         EXPECT_EQ(ChooseDataDirectory(unusable), userData) << unusable;
         EXPECT_TRUE(std::filesystem::is_directory(userData));
         EXPECT_FALSE(std::filesystem::exists(dir / "does"));
+    }
+    // Made by the program, the folder is the owner's only.
+    struct stat info {};
+    ASSERT_EQ(::stat(userData.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+}
+
+TEST(ClaimDataFolder, HoldsTheLockThenRemovesTheLeftoversOfInterruptedSaves) {
+    TempDir dir;
+    const std::set<std::string> leftovers = {".FeedInfo.dat.Ab12Cd", ".Setting.ini.0a0B0c"};
+    const std::set<std::string> kept = {"FeedInfo.dat", "Setting.ini", "dfs.dat", ".dfs.dat.Ab12Cd",
+                                        ".FeedInfo.dat.bak"};
+    for (const auto& name : leftovers) {
+        WriteFile(dir / name, "profiles");
+    }
+    for (const auto& name : kept) {
+        WriteFile(dir / name, "kept");
+    }
+    std::set<std::string> withLock = kept;
+    withLock.insert(".feedcaster.lock");
+    {
+        const DataFolderLock claim = ClaimDataFolder(dir.path());
+        ASSERT_TRUE(claim.held());
+        EXPECT_EQ(FolderEntries(dir.path()), withLock);
+
+        // A second claim while the first holds the folder: refused, and the copy a save of the
+        // holder has in progress stays.
+        WriteFile(dir / ".FeedInfo.dat.Zz99Yy", "the holder's save in progress");
+        const DataFolderLock second = ClaimDataFolder(dir.path());
+        EXPECT_EQ(second.status(), DataFolderLock::Status::kBusy);
+        EXPECT_TRUE(std::filesystem::exists(dir / ".FeedInfo.dat.Zz99Yy"));
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "store/DataFolderLock.h"
 #include "store/FileIo.h"
+#include "store/PrivateFolder.h"
 #include "support/TestEnvironment.h"
 
 namespace feedcaster {
@@ -172,6 +173,71 @@ TEST(DataFolderLock, AFolderThatCannotHoldTheLockFileIsAFailure) {
     ASSERT_TRUE(missing.error());
     EXPECT_EQ(missing.error()->errorNumber, ENOENT);
     EXPECT_EQ(missing.error()->file, dir / "missing" / ".feedcaster.lock");
+}
+
+mode_t ModeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+TEST(PrivateFolder, ANewFolderIsTheOwnersOnlyWhateverTheUmask) {
+    TempDir dir;
+    for (const mode_t umask : {0, 022, 077}) {
+        const auto folder = dir / ("made-" + std::to_string(umask)) / "data";
+        const mode_t mask = ::umask(umask);
+        const SaveError created = CreatePrivateFolder(folder);
+        const SaveError again = CreatePrivateFolder(folder);
+        ::umask(mask);
+        EXPECT_FALSE(created);
+        EXPECT_FALSE(again);
+        EXPECT_EQ(ModeOf(folder), 0700u) << "umask " << umask;
+    }
+    // An existing folder keeps its mode; a file in the way is an error.
+    std::filesystem::create_directory(dir / "existing");
+    ::chmod((dir / "existing").c_str(), 0755);
+    EXPECT_FALSE(CreatePrivateFolder(dir / "existing"));
+    EXPECT_EQ(ModeOf(dir / "existing"), 0755u);
+    WriteFile(dir / "file", "");
+    const SaveError inTheWay = CreatePrivateFolder(dir / "file");
+    ASSERT_TRUE(inTheWay);
+    EXPECT_EQ(inTheWay->errorNumber, ENOTDIR);
+}
+
+TEST(PrivateFolder, AnExistingFolderAndItsContentBecomeTheOwnersOnly) {
+    TempDir dir;
+    const auto browser = dir / "browser";
+    std::filesystem::create_directories(browser / "data" / "storage");
+    WriteFile(browser / "cookies.sqlite", "cookies");
+    WriteFile(browser / "data" / "storage" / "local.db", "site data");
+    WriteFile(browser / "script.sh", "#!/bin/sh\n");
+    ::chmod((browser / "cookies.sqlite").c_str(), 0644);
+    ::chmod((browser / "data" / "storage" / "local.db").c_str(), 0666);
+    ::chmod((browser / "script.sh").c_str(), 0775);
+    ::chmod((browser / "data" / "storage").c_str(), 0777);
+    ::chmod((browser / "data").c_str(), 0755);
+    ::chmod(browser.c_str(), 0755);
+    // A link out of the folder is neither followed nor changed.
+    TempDir outside;
+    WriteFile(outside / "shared.txt", "shared");
+    ::chmod((outside / "shared.txt").c_str(), 0644);
+    std::filesystem::create_symlink(outside / "shared.txt", browser / "link");
+    std::filesystem::create_directory_symlink(outside.path(), browser / "folder-link");
+
+    EXPECT_FALSE(MakePrivateFolder(browser));
+
+    EXPECT_EQ(ModeOf(browser), 0700u);
+    EXPECT_EQ(ModeOf(browser / "data"), 0700u);
+    EXPECT_EQ(ModeOf(browser / "data" / "storage"), 0700u);
+    EXPECT_EQ(ModeOf(browser / "cookies.sqlite"), 0600u);
+    EXPECT_EQ(ModeOf(browser / "data" / "storage" / "local.db"), 0600u);
+    EXPECT_EQ(ModeOf(browser / "script.sh"), 0700u);
+    EXPECT_EQ(ModeOf(outside / "shared.txt"), 0644u);
+    EXPECT_EQ(ReadFile(browser / "cookies.sqlite"), "cookies");
+
+    // A missing folder is made private.
+    EXPECT_FALSE(MakePrivateFolder(dir / "new-browser"));
+    EXPECT_EQ(ModeOf(dir / "new-browser"), 0700u);
 }
 
 }  // namespace

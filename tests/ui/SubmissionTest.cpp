@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
+#include <sys/stat.h>
 #include <webkit/webkit.h>
 
 #include <memory>
@@ -288,6 +289,22 @@ TEST_F(SubmissionTest, EachSubmittedTickIsInTheProfileFileAtOnce) {
     EXPECT_EQ(savedMarks(), std::vector<std::string>{});
     page.submitted().set_active(true);
     EXPECT_EQ(savedMarks(), std::vector<std::string>{"Gamma"});
+}
+
+TEST_F(SubmissionTest, TheBrowserFolderAndWhatItHeldAreTheOwnersOnly) {
+    // As an older version left it: readable by everyone.
+    const auto browser = data_ / "browser";
+    std::filesystem::create_directory(browser);
+    testing::WriteFile(browser / "cookies.sqlite", "");
+    ::chmod(browser.c_str(), 0755);
+    ::chmod((browser / "cookies.sqlite").c_str(), 0644);
+    SubmissionView& page = StartRun({0});
+    ASSERT_TRUE(WaitForDocuments(page, 1));
+    struct stat info {};
+    ASSERT_EQ(::stat(browser.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat((browser / "cookies.sqlite").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u);
 }
 
 }  // namespace

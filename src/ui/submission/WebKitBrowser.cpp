@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app/DisplayText.h"
+#include "store/PrivateFolder.h"
 
 namespace feedcaster {
 namespace {
@@ -149,6 +150,10 @@ bool IsTrue(const std::optional<nlohmann::json>& result) {
 }  // namespace
 
 WebKitBrowser::WebKitBrowser(const std::filesystem::path& storageDirectory) {
+    // Cookies and site data are the user's own: the folder is 0700 and nothing in it is others'.
+    if (const auto error = MakePrivateFolder(storageDirectory)) {
+        g_warning("%s", error->Message().c_str());
+    }
     const std::string data = (storageDirectory / "data").string();
     const std::string cache = (storageDirectory / "cache").string();
     session_ = webkit_network_session_new(data.c_str(), cache.c_str());
