@@ -5,6 +5,13 @@
 
 namespace feedcaster {
 
+UserMessage FolderInUseMessage(const std::filesystem::path& dataDirectory) {
+    return {"Orvanta Feedcaster is already running on the data folder " + dataDirectory.string() +
+                ".\n\nOnly one copy at a time can use a data folder, so that neither overwrites "
+                "the other's feed profiles. Use the window that is already open.",
+            UserMessage::Icon::kWarning};
+}
+
 std::vector<UserMessage> StartupMessages(const StartupReport& report, bool damagedCopyKept) {
     std::vector<UserMessage> messages;
     if (report.profilesUnreadable) {

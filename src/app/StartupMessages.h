@@ -14,6 +14,9 @@ namespace feedcaster {
 // nothing.
 std::vector<UserMessage> StartupMessages(const StartupReport& report, bool damagedCopyKept);
 
+// What a second start on a data folder that another copy holds tells the user before it ends.
+UserMessage FolderInUseMessage(const std::filesystem::path& dataDirectory);
+
 // Keeps a copy of a FeedInfo.dat that had damaged lines, as `FeedInfo.dat.bak` beside it, before
 // the exit's save rewrites it without them. The copy's path, or nothing when it failed.
 std::optional<std::filesystem::path> KeepDamagedProfilesCopy(const std::filesystem::path& file);
