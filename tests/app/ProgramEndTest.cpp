@@ -14,11 +14,14 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/Application.h"
 #include "store/DataFolderLock.h"
+#include "store/FeedProfileStore.h"
 #include "support/ProgramRun.h"
 #include "support/TestEnvironment.h"
+#include "ui/framework/PageLayouts.h"
 
 extern char** environ;
 
@@ -143,6 +146,66 @@ TEST_F(ProgramEndTest, EachEndSignalSavesTheProfilesAndExitsWithZero) {
         EXPECT_EQ(running.Wait(), 0) << "signal " << signal << "\n" << running.Errors();
         EXPECT_EQ(ReadFile(data_ / "FeedInfo.dat"), kGoodLine) << "signal " << signal;
     }
+}
+
+// xdotool with `args`; its output.
+std::string Xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), XDOTOOL);
+    const testing::ProgramOutput run = testing::RunProgram(args);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    return run.out;
+}
+
+// The centre of `rect` of the feed information page, in the window of `width` x `height`.
+std::vector<std::string> FeedPagePoint(const PixelRect& rect, int width, int height) {
+    const MainWindowLayout window =
+        LayoutMainWindow(width, height, LayoutFeedInfoPage().page.width);
+    return {std::to_string(window.feedInfoPage.x + rect.x + rect.width / 2),
+            std::to_string(window.feedInfoPage.y + rect.y + rect.height / 2)};
+}
+
+TEST_F(ProgramEndTest, AFeedTypedAndStoredWithNextIsInTheFileAtOnceAndAfterAKill) {
+    WriteFile(data_ / "FeedInfo.dat", kGoodLine);
+    RunningProgram running(program(), logs_ / "err");
+    ASSERT_TRUE(running.started());
+    std::string window;
+    ASSERT_TRUE(WaitFor([&] {
+        const testing::ProgramOutput found = testing::RunProgram(
+            {XDOTOOL, "search", "--onlyvisible", "--name", "Orvanta Feedcaster"});
+        window = found.out.substr(0, found.out.find('\n'));
+        return !window.empty();
+    })) << running.Errors();
+    // The window's size, as xdotool prints it for a shell: WIDTH=... and HEIGHT=... lines.
+    const std::string geometry = Xdotool({"getwindowgeometry", "--shell", window});
+    const auto value = [&](const std::string& key) {
+        const size_t at = geometry.find(key + "=");
+        return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + key.size() + 1);
+    };
+    const int width = value("WIDTH");
+    const int height = value("HEIGHT");
+    ASSERT_GT(width, 0) << geometry;
+
+    // The feed URL field has the focus at start; the e-mail field and "Next" are clicked.
+    const FeedInfoPageLayout page = LayoutFeedInfoPage();
+    Xdotool({"windowfocus", "--sync", window});
+    Xdotool({"type", "--delay", "10", "http://typed.example/feed"});
+    auto click = FeedPagePoint(page.emailAddress, width, height);
+    Xdotool({"mousemove", "--window", window, click[0], click[1], "click", "1"});
+    Xdotool({"type", "--delay", "10", "typed@example.org"});
+    click = FeedPagePoint(page.next, width, height);
+    Xdotool({"mousemove", "--window", window, click[0], click[1], "click", "1"});
+
+    // Saved at once, before anything ends the program.
+    const auto stored = [&] {
+        const auto load = LoadFeedProfiles(data_ / "FeedInfo.dat");
+        return load && load->store.profiles.size() == 2 &&
+               load->store.profiles[1].feedUrl == "http://typed.example/feed" &&
+               load->store.profiles[1].emailAddress == "typed@example.org";
+    };
+    EXPECT_TRUE(WaitFor(stored, std::chrono::seconds(10))) << ReadFile(data_ / "FeedInfo.dat");
+    running.Signal(SIGTERM);
+    EXPECT_EQ(running.Wait(), 0) << running.Errors();
+    EXPECT_TRUE(stored());
 }
 
 TEST_F(ProgramEndTest, ASecondStartOnTheSameFolderSaysSoAndEndsWithoutTouchingIt) {
