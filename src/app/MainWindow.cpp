@@ -88,6 +88,15 @@ MainWindow::~MainWindow() {
 
 StartupReport MainWindow::LoadAndStartUpdate() {
     StartupReport report = LoadApplicationData(options_.paths, settings_, state_);
+    // The copy of a file with damaged lines is kept before anything can save over it: a change,
+    // or a signal before the window is on screen.
+    if (report.droppedProfileLines > 0) {
+        damagedCopyKept_ =
+            KeepDamagedProfilesCopy(DataFileToRead(options_.paths.dataDirectory,
+                                                   options_.paths.executableDirectory,
+                                                   kProfilesFileName))
+                .has_value();
+    }
     if (options_.startDirListUpdater) {
         DirListUpdater::Start(options_.paths.dataDirectory, options_.updateHost, settings_.dirDate);
     }
@@ -95,14 +104,7 @@ StartupReport MainWindow::LoadAndStartUpdate() {
 }
 
 void MainWindow::TellStartupProblems() {
-    bool copyKept = false;
-    if (startupReport_.droppedProfileLines > 0) {
-        copyKept = KeepDamagedProfilesCopy(DataFileToRead(options_.paths.dataDirectory,
-                                                          options_.paths.executableDirectory,
-                                                          kProfilesFileName))
-                       .has_value();
-    }
-    for (const UserMessage& message : StartupMessages(startupReport_, copyKept)) {
+    for (const UserMessage& message : StartupMessages(startupReport_, damagedCopyKept_)) {
         ShowMessage(*this, message);
     }
     startupReport_ = {};

@@ -84,6 +84,9 @@ private:
     MainWindowOptions options_;
     AppSettings settings_;
     AppState state_;
+    // Whether FeedInfo.dat.bak was made of a profile file with damaged lines; set by the loads,
+    // so declared before their report.
+    bool damagedCopyKept_ = false;
     StartupReport startupReport_;
     bool ending_ = false;
     // Saves FeedInfo.dat as the profiles change and at the end; a profile file that could not be

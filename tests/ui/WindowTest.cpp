@@ -533,5 +533,18 @@ TEST_F(WindowTest, EscapeOnAStoredFeedAsItIsEndsAtOnce) {
     window_.reset();
 }
 
+TEST_F(WindowTest, AnEndBeforeTheWindowIsShownKeepsTheDamagedLinesCopyFirst) {
+    const std::string content = ProfileLine("http://one.example/feed") + "damaged line\n";
+    testing::WriteFile(data_ / "FeedInfo.dat", content);
+    MainWindowOptions options;
+    options.paths = {data_.path(), data_.path()};
+    options.startDirListUpdater = false;
+    // As a signal that comes before the window is on screen.
+    MainWindow window(std::move(options));
+    EXPECT_FALSE(window.EndWithoutQuestions());
+    EXPECT_EQ(testing::ReadFile(data_ / "FeedInfo.dat.bak"), content);
+    EXPECT_EQ(testing::ReadFile(data_ / "FeedInfo.dat"), ProfileLine("http://one.example/feed"));
+}
+
 }  // namespace
 }  // namespace feedcaster
