@@ -18,7 +18,7 @@ std::vector<UserMessage> StartupMessages(const StartupReport& report, bool damag
 UserMessage FolderInUseMessage(const std::filesystem::path& dataDirectory);
 
 // Keeps a copy of a FeedInfo.dat that had damaged lines, as `FeedInfo.dat.bak` beside it, before
-// the exit's save rewrites it without them. The copy's path, or nothing when it failed.
+// the first save rewrites it without them. The copy's path, or nothing when it failed.
 std::optional<std::filesystem::path> KeepDamagedProfilesCopy(const std::filesystem::path& file);
 
 }  // namespace feedcaster
