@@ -2,6 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "store/DataFolderLock.h"
 #include "store/Scrambler.h"
 #include "support/ProgramRun.h"
@@ -166,6 +171,49 @@ TEST(FeedcasterToolProfiles, SaveRefusesAFolderTheProgramHolds) {
     const ProgramOutput saved = Tool(args);
     EXPECT_EQ(saved.exitStatus, 0) << saved.err;
     EXPECT_EQ(ReadFile(out / "FeedInfo.dat"), ReadFile(dir / "FeedInfo.dat"));
+}
+
+TEST(FeedcasterToolProfiles, TheSaveFlushesTheFolderAfterItsRename) {
+    // What the process asks of the kernel, as strace sees it: after the rename that puts the new
+    // file in place, the folder is opened and flushed, so a power cut cannot undo the rename.
+    TempDir dir;
+    WriteFile(dir / "in.dat", "http://a.example/rss\x03\x03\x03\x03\x03\x03\x03\n");
+    const std::string out = (dir / "out.dat").string();
+    const ProgramOutput traced = testing::RunProgram(
+        {"/usr/bin/strace", "-f", "-e", "trace=rename,renameat,renameat2,openat,fsync", "-o",
+         (dir / "trace").string(), testing::BuiltProgram("feedcaster-tool"), "profiles",
+         (dir / "in.dat").string(), "--save", out});
+    if (traced.exitStatus != 0 && traced.err.find("ptrace") != std::string::npos) {
+        GTEST_SKIP() << "this machine does not allow tracing: " << traced.err;
+    }
+    ASSERT_EQ(traced.exitStatus, 0) << traced.err;
+    std::vector<std::string> calls;
+    {
+        std::istringstream trace(ReadFile(dir / "trace"));
+        for (std::string line; std::getline(trace, line);) {
+            calls.push_back(line);
+        }
+    }
+    const auto renamed = std::find_if(calls.begin(), calls.end(), [&](const std::string& call) {
+        return call.find("rename") != std::string::npos &&
+               call.find(", \"" + out + "\") = 0") != std::string::npos;
+    });
+    ASSERT_NE(renamed, calls.end()) << ReadFile(dir / "trace");
+    const std::string folderOpen = "openat(AT_FDCWD, \"" + dir.path().string() + "\", ";
+    const auto opened = std::find_if(renamed, calls.end(), [&](const std::string& call) {
+        return call.find(folderOpen) != std::string::npos &&
+               call.find("O_DIRECTORY") != std::string::npos;
+    });
+    ASSERT_NE(opened, calls.end()) << ReadFile(dir / "trace");
+    const std::string fd = opened->substr(opened->rfind("= ") + 2);
+    EXPECT_NE(std::find_if(opened, calls.end(),
+                           [&](const std::string& call) {
+                               // strace pads the call before its result.
+                               return call.find(" fsync(" + fd + ")") != std::string::npos &&
+                                      call.ends_with("= 0");
+                           }),
+              calls.end())
+        << ReadFile(dir / "trace");
 }
 
 TEST(FeedcasterToolErrors, ExitStatusTellsWhatWentWrong) {
