@@ -114,7 +114,7 @@ public:
     bool AutoFill(const DirectoryRecord& directory, const FeedProfile& profile) {
         auto done = std::make_shared<bool>(false);
         RunAutoFillPass(browser_, directory, profile, BuildTagList(profile.feedTags),
-                        [done] { *done = true; });
+                        PassOrigin::kAutomatic, [done] { *done = true; });
         return PumpUntil([&done] { return *done; });
     }
 
