@@ -349,6 +349,25 @@ TEST_F(SubmissionTest, TheAutomaticFillStaysOnTheDirectorysSite) {
     EXPECT_EQ(Fields(page).at("mail"), "ann@example.org");
 }
 
+TEST_F(SubmissionTest, TheMenusAutoFillWorksOnAPageOfNoSiteThatIsNotASecureContext) {
+    // Loopback pages count as secure; most directory sites are plain http and do not. A data:
+    // page is not either, as its script shows, and it is on no site: the automatic pass leaves
+    // it, the menu's "Auto Fill" fills it.
+    SubmissionView& page = StartRun({0});
+    ASSERT_TRUE(WaitForDocuments(page, 1));
+    const std::string dataPage =
+        "data:text/html,<input name='rss'><input name='secure'><script>"
+        "document.querySelector('[name=secure]').value = String(isSecureContext)</script>";
+    page.browser()->Navigate(dataPage);
+    ASSERT_TRUE(WaitForAddress(page, 2, dataPage));
+    EXPECT_EQ(Fields(page), (std::map<std::string, std::string>{{"rss", ""}, {"secure", "false"}}));
+    EXPECT_EQ(std::string(page.statusPanes()[2].get_text()), "data:" + std::string(kOtherSiteNote));
+    bool done = false;
+    page.OnMenuCommand(MenuCommand::kAutoFill, [&] { done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    EXPECT_EQ(Fields(page).at("rss"), "http://feed.example/rss");
+}
+
 TEST_F(SubmissionTest, DownloadsArePreventedAndSaidSo) {
     // The user's files of the names the page offers, in the download folder and in the home
     // folder, where WebKit would save downloads.
