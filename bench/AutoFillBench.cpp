@@ -373,7 +373,8 @@ void TimePass(benchmark::State& state, const DirectoryRecord& record) {
     bool checked = false;
     for (auto _ : state) {
         const auto elapsed = RunUntilCalled([&](Finish finish) {
-            RunAutoFillPass(stage->browser(), record, TheProfile(), TheTags(), finish);
+            RunAutoFillPass(stage->browser(), record, TheProfile(), TheTags(),
+                            PassOrigin::kAutomatic, finish);
         });
         if (!elapsed) {
             state.SkipWithError("the pass did not finish");

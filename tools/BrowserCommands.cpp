@@ -71,10 +71,13 @@ public:
         });
         g_signal_connect(browser_.view(), "load-failed", G_CALLBACK(&HiddenPage::OnLoadFailed),
                          state_.get());
+        // The browser saves no download; the command says so.
+        browser_.SetDownloadRefusedHandler([state = state_] { state->downloadRefused = true; });
     }
     ~HiddenPage() {
         g_signal_handlers_disconnect_by_data(browser_.view(), state_.get());
         browser_.SetDocumentCompleteHandler({});
+        browser_.SetDownloadRefusedHandler({});
         window_.unset_child();
     }
     HiddenPage(const HiddenPage&) = delete;
@@ -83,12 +86,13 @@ public:
     // Opens `url` and waits until its first document has completed. False when the load failed
     // (no answer from the server, a refused connection, a response WebKit does not show), when
     // WebKit put an empty about:blank in its place (it does so, without a failure, for the ports
-    // it blocks, such as 1 or 6000), or when it did not complete in time. An HTTP error status
-    // with a body is a document like any other.
+    // it blocks, such as 1 or 6000), when it was a download (which is never saved, and leaves no
+    // document), or when it did not complete in time. An HTTP error status with a body is a
+    // document like any other.
     bool Load(const std::string& url) {
         browser_.Navigate(url);
-        const bool completed = PumpUntil([this] { return state_->completed; });
-        if (!completed) {
+        PumpUntil([this] { return state_->completed || state_->downloadRefused; });
+        if (!state_->completed) {
             browser_.Stop();
             return false;
         }
@@ -109,12 +113,16 @@ public:
         return std::move(**answer);
     }
 
+    // Whether the page tried to download a file (which was not saved).
+    bool downloadRefused() const { return state_->downloadRefused; }
+
     // One auto-fill pass as the submission page runs it after a document completes, with
-    // `profile` as the run's feed; false when it did not finish in time.
+    // `profile` as the run's feed (so only on the directory's own site); false when it did not
+    // finish in time.
     bool AutoFill(const DirectoryRecord& directory, const FeedProfile& profile) {
         auto done = std::make_shared<bool>(false);
         RunAutoFillPass(browser_, directory, profile, BuildTagList(profile.feedTags),
-                        [done] { *done = true; });
+                        PassOrigin::kAutomatic, [done] { *done = true; });
         return PumpUntil([&done] { return *done; });
     }
 
@@ -122,6 +130,7 @@ private:
     struct LoadState {
         bool completed = false;
         bool failed = false;
+        bool downloadRefused = false;
         // The view's address when the document completed.
         std::string address;
     };
@@ -136,6 +145,12 @@ private:
     Gtk::Window window_;
     WebKitBrowser browser_;
 };
+
+// Tells on standard error that the page at `url` tried to download a file.
+void NoteRefusedDownload(ToolStreams& streams, std::string_view command, std::string_view url) {
+    streams.err << "feedcaster-tool " << command << ": " << url
+                << ": the page tried to download a file; it was not saved\n";
+}
 
 // The directory named exactly `name`: the one the program's name index gives, unless that is a
 // different name with the same key, then the last record of that name.
@@ -214,6 +229,9 @@ int Fill(const std::vector<std::string>& args, ToolStreams& streams) {
         if (loaded && hidden.AutoFill(*directory, *profile)) {
             after = hidden.Snapshot();
         }
+        if (hidden.downloadRefused()) {
+            NoteRefusedDownload(streams, "fill", url);
+        }
     }
     PrintJson(streams.out, {{"url", url}, {"loaded", loaded}, {"fields", FieldsJson(after)}});
     return kExitSuccess;
@@ -274,6 +292,9 @@ int Check(const std::vector<std::string>& args, ToolStreams& streams) {
             if (loaded) {
                 snapshot = hidden.Snapshot();
             }
+            if (hidden.downloadRefused()) {
+                NoteRefusedDownload(streams, "check", directory->submitUrl);
+            }
         }
         const std::vector<FormElement> none;
         PrintJsonLine(
@@ -293,12 +314,14 @@ const std::vector<ToolCommand>& BrowserCommands() {
          "Loads the submission address of the directory NAME from DFS (a dfs.dat), or the page "
          "URL given, in a web view that is never shown, waits up to 30 seconds for the document "
          "to complete and runs one auto-fill pass as the submission page does, with the feed URL "
-         "of FEEDINFO (a FeedInfo.dat) as the current feed. Prints {\"url\", \"loaded\", "
-         "\"fields\"}: every input and text area of the page, in document order, as {\"tag\", "
-         "\"type\", \"name\", \"value\"} after the pass. \"loaded\" is false when the address is "
-         "one the program refuses (only without --page), the load failed or it did not complete "
-         "in time; a page with an HTTP error status still loads. Needs a display (xvfb-run "
-         "works); exit status 1 when none can be opened.",
+         "of FEEDINFO (a FeedInfo.dat) as the current feed: the pass fills nothing unless the page "
+         "it ends on (after redirects) is on the same site as the directory's submission address. "
+         "Prints {\"url\", \"loaded\", \"fields\"}: every input and text area of the page, in "
+         "document order, as {\"tag\", \"type\", \"name\", \"value\"} after the pass. \"loaded\" "
+         "is false when the address is one the program refuses (only without --page), the load "
+         "failed or it did not complete in time; a page with an HTTP error status still loads. "
+         "Downloads are never saved; a page that tries one is named on standard error. Needs a "
+         "display (xvfb-run works); exit status 1 when none can be opened.",
          Fill},
         {"check", "check --db DFS [--dir NAME]...",
          "Loads the submission address of each directory NAME of DFS (every directory, in file "

@@ -1,5 +1,8 @@
 #include "net/VersionCheck.h"
 
+#include <glib.h>
+
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -40,12 +43,40 @@ void StartVersionQuery(Glib::RefPtr<Glib::MainContext> context, std::string upda
     }
 }
 
+namespace {
+
+struct UriDeleter {
+    void operator()(GUri* uri) const { g_uri_unref(uri); }
+};
+struct ErrorDeleter {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+
+// Whether `address` is an absolute http or https URL with a host: the only kind the dialog hands
+// to the desktop to open.
+bool IsWebAddress(const std::string& address) {
+    GError* rawError = nullptr;
+    const std::unique_ptr<GUri, UriDeleter> uri(
+        g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, &rawError));
+    const std::unique_ptr<GError, ErrorDeleter> error(rawError);
+    if (!uri) {
+        return false;
+    }
+    const std::string scheme = g_uri_get_scheme(uri.get());
+    const char* host = g_uri_get_host(uri.get());
+    return (scheme == "http" || scheme == "https") && host && *host;
+}
+
+}  // namespace
+
 VersionDialogContent DecideVersionDialog(std::string_view appVersion, const LatestVersion& latest) {
     const std::string_view latestVersion = latest.version.empty() ? appVersion : latest.version;
     VersionDialogContent content;
     content.runningLine = "You are currently running version " + std::string(appVersion);
     content.latestLine = "The latest version is " + std::string(latestVersion);
-    content.showLink = latestVersion != appVersion;
+    // The server's address is opened by the desktop: anything but a web page (a script, a local
+    // file, another program's scheme) is never offered.
+    content.showLink = latestVersion != appVersion && IsWebAddress(latest.downloadUrl);
     if (content.showLink) {
         content.linkTarget = latest.downloadUrl;
     }

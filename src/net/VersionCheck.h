@@ -36,15 +36,17 @@ void StartVersionQuery(Glib::RefPtr<Glib::MainContext> context, std::string upda
 struct VersionDialogContent {
     std::string runningLine;
     std::string latestLine;
-    // The link "Download the latest version" appears only when the versions differ.
+    // The link "Download the latest version" appears only when the versions differ and the
+    // server gave an http or https address.
     bool showLink = false;
-    // What the link opens; may be empty, and then a click opens nothing.
+    // What the link opens: the server's address when the link shows, else empty.
     std::string linkTarget;
 };
 
 // The dialog's content for the running version and the query's answer. No answer counts as the
 // running version. The versions are compared as whole texts, so any other version, lower or
-// written differently, offers the link.
+// written differently, offers the link, when the download address is an absolute http or https
+// URL; any other address (javascript:, file:, another program's scheme, none) shows no link.
 VersionDialogContent DecideVersionDialog(std::string_view appVersion, const LatestVersion& latest);
 
 }  // namespace feedcaster

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,10 +21,12 @@
 namespace feedcaster {
 namespace {
 
+using testing::FolderEntries;
 using testing::HttpResponse;
 using testing::LoopbackHttpServer;
 using testing::ParseOutput;
 using testing::ProgramOutput;
+using testing::Redirect;
 using testing::TempDir;
 using testing::Tool;
 using testing::WriteFile;
@@ -159,11 +164,12 @@ TEST_F(BrowserCommandsTest, FillShowsTheFormAfterOnePass) {
 }
 
 TEST_F(BrowserCommandsTest, FillLoadsThePageGivenInsteadOfTheSubmissionAddress) {
-    // With --page, even a directory whose own address is refused is filled, with its hints.
+    // With --page, even a directory whose own address is refused loads the page; but a script
+    // address is on no site, so nothing is filled.
     const nlohmann::json scripted = ParseOutput(Fill("Scripted", server_.Url("/other.html")));
     EXPECT_EQ(scripted["url"], server_.Url("/other.html"));
     EXPECT_EQ(scripted["loaded"], true);
-    EXPECT_EQ(scripted["fields"], nlohmann::json({Field("input", "text", "rss", kFeedUrl),
+    EXPECT_EQ(scripted["fields"], nlohmann::json({Field("input", "text", "rss", ""),
                                                   Field("textarea", "", "site", "")}));
 
     // Gamma's hints, on a page that is not Gamma's: its text area named by urlTag is filled too.
@@ -174,16 +180,15 @@ TEST_F(BrowserCommandsTest, FillLoadsThePageGivenInsteadOfTheSubmissionAddress) 
     EXPECT_EQ(RequestedTargets(), (std::vector<std::string>{"/other.html", "/other.html"}));
 }
 
-TEST_F(BrowserCommandsTest, FillWorksOnAPageThatIsNotASecureContext) {
-    // Loopback pages count as secure; most directory sites are plain http and do not. A data:
-    // page is not either, as its script shows.
+TEST_F(BrowserCommandsTest, FillLeavesADataPageAsItIs) {
+    // A data: page belongs to no site: it loads, its own script runs, and nothing is filled.
     const std::string page =
         "data:text/html,<input name='rss'><input name='secure'><script>"
         "document.querySelector('[name=secure]').value = String(isSecureContext)</script>";
-    const nlohmann::json filled = ParseOutput(Fill("Gamma", page));
-    EXPECT_EQ(filled["loaded"], true);
-    EXPECT_EQ(filled["fields"], nlohmann::json({Field("input", "text", "rss", kFeedUrl),
-                                                Field("input", "text", "secure", "false")}));
+    const nlohmann::json shown = ParseOutput(Fill("Gamma", page));
+    EXPECT_EQ(shown["loaded"], true);
+    EXPECT_EQ(shown["fields"], nlohmann::json({Field("input", "text", "rss", ""),
+                                               Field("input", "text", "secure", "false")}));
 }
 
 TEST_F(BrowserCommandsTest, FillRefusesAScriptAddressWithoutLoadingAnything) {
@@ -220,6 +225,74 @@ TEST_F(BrowserCommandsTest, AnAddressWebKitCannotOpenIsNotLoaded) {
     const nlohmann::json blank = ParseOutput(Fill("Gamma", "about:blank"));
     EXPECT_EQ(blank["loaded"], true);
     EXPECT_EQ(blank["fields"], nlohmann::json::array());
+}
+
+TEST_F(BrowserCommandsTest, FillStaysOnTheDirectorysSite) {
+    // The same server under another name is another site: one directory's address redirects
+    // there, and Gamma's form is given there with --page. Both forms are printed unfilled.
+    const std::string otherSite = "http://localhost:" + std::to_string(server_.port());
+    server_.Serve("/hop", Redirect(otherSite + "/other.html"));
+    WriteFile(data_ / "hop.dat",
+              ScrambleBuffer("<directory>\r\n" +
+                                 Item("Hop", server_.Url("/hop"), "<feedtag>rss</feedtag>") +
+                                 "</directory>\r\n",
+                             kDatabaseSeed));
+    const nlohmann::json unfilled = {Field("input", "text", "rss", ""),
+                                     Field("textarea", "", "site", "")};
+    const nlohmann::json hop =
+        ParseOutput(Tool({"fill", "--db", (data_ / "hop.dat").string(), "--profiles", Profiles(),
+                          "--feed", kFeedUrl, "--dir", "Hop"}));
+    EXPECT_EQ(hop["loaded"], true);
+    EXPECT_EQ(hop["fields"], unfilled);
+    const nlohmann::json elsewhere = ParseOutput(Fill("Gamma", otherSite + "/other.html"));
+    EXPECT_EQ(elsewhere["loaded"], true);
+    EXPECT_EQ(elsewhere["fields"], unfilled);
+    EXPECT_EQ(RequestedTargets(), (std::vector<std::string>{"/hop", "/other.html", "/other.html"}));
+}
+
+TEST_F(BrowserCommandsTest, APageThatStartsADownloadWritesNoFile) {
+    // The user's files of the name the page offers, where WebKit would save it.
+    const std::filesystem::path home = std::getenv("HOME");
+    const std::filesystem::path downloads = home / "Downloads";
+    std::filesystem::create_directories(downloads);
+    std::filesystem::create_directories(home / ".config");
+    WriteFile(home / ".config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
+    const std::string mine = "the user's own file\n";
+    for (const std::filesystem::path& folder : {home, downloads}) {
+        WriteFile(folder / "report.txt", mine);
+    }
+    const std::set<std::string> before = FolderEntries(downloads);
+
+    server_.Serve("/attachment",
+                  HttpResponse(200, "the page's attachment\n",
+                               {"Content-Type: text/plain",
+                                "Content-Disposition: attachment; filename=\"report.txt\""}));
+    server_.Serve("/report.txt", HttpResponse(200, std::string(1000, '\x7f'),
+                                              {"Content-Type: application/octet-stream"}));
+    WriteFile(data_ / "offers.dat", ScrambleBuffer("<directory>\r\n" +
+                                                       Item("Offers", server_.Url("/attachment"),
+                                                            "<feedtag>rss</feedtag>") +
+                                                       "</directory>\r\n",
+                                                   kDatabaseSeed));
+    const std::string offers = (data_ / "offers.dat").string();
+    const ProgramOutput fill = Tool(
+        {"fill", "--db", offers, "--profiles", Profiles(), "--feed", kFeedUrl, "--dir", "Offers"});
+    const ProgramOutput file = Fill("Gamma", server_.Url("/report.txt"));
+    const ProgramOutput check = Tool({"check", "--db", offers});
+    for (const ProgramOutput* run : {&fill, &file, &check}) {
+        EXPECT_EQ(run->exitStatus, 0) << run->err;
+        EXPECT_NE(run->err.find("the page tried to download a file; it was not saved"),
+                  std::string::npos)
+            << run->err;
+    }
+    EXPECT_EQ(ParseOutput(fill)["loaded"], false);
+    EXPECT_EQ(ParseOutput(file)["loaded"], false);
+    EXPECT_EQ(RequestedTargets(),
+              (std::vector<std::string>{"/attachment", "/report.txt", "/attachment"}));
+    for (const std::filesystem::path& folder : {home, downloads}) {
+        EXPECT_EQ(testing::ReadFile(folder / "report.txt"), mine) << folder;
+    }
+    EXPECT_EQ(FolderEntries(downloads), before);
 }
 
 TEST_F(BrowserCommandsTest, CheckTellsWhichHintedFieldsEachFormHas) {

@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <webkit/webkit.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/TestEnvironment.h"
 #include "ui/submission/NavigationPolicy.h"
+#include "ui/submission/SiteCheck.h"
 #include "ui/support/WindowDriver.h"
 
 namespace feedcaster {
@@ -27,6 +31,8 @@ using testing::LoopbackHttpServer;
 using testing::MessageText;
 using testing::OpenMessageDialog;
 using testing::PumpUntil;
+using testing::ReadFile;
+using testing::Redirect;
 using testing::TempDir;
 
 // A directory form: hinted fields, fields the filler must leave alone, and a script that keeps
@@ -54,6 +60,23 @@ constexpr const char* kFormPage = R"(<!DOCTYPE html>
 </script>
 </body></html>)";
 
+// A page that offers a file for download through a link with a download attribute.
+constexpr const char* kDownloadPage = R"(<!DOCTYPE html>
+<html><body><input name="rss">
+<a id="save" href="/files/report.txt" download="report.txt">Save the report</a>
+</body></html>)";
+
+// The names of the plain files in `folder` (no sub-folders: the tests' data folders come and go).
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.is_directory()) {
+            names.insert(entry.path().filename().string());
+        }
+    }
+    return names;
+}
+
 std::string Item(const std::string& name, const std::string& url, int rank) {
     return "<item><dirname>" + name + "</dirname><submiturl>" + url +
            "</submiturl><description>About " + name + "</description><pr>" + std::to_string(rank) +
@@ -71,10 +94,16 @@ protected:
         server_.Serve("/second.html",
                       HttpResponse(200, "<html><body><input name='rss'></body></html>",
                                    {"Content-Type: text/html"}));
+        // The same server under another name: a site of its own.
+        otherSite_ = "http://localhost:" + std::to_string(server_.port());
+        server_.Serve("/hop", Redirect(otherSite_ + "/form.html"));
+        server_.Serve("/downloads.html",
+                      HttpResponse(200, kDownloadPage, {"Content-Type: text/html"}));
         const std::string database =
             "<directory>\r\n" + Item("Gamma", server_.Url("/form.html"), 6) +
             Item("Alpha", server_.Url("/second.html"), 4) +
-            Item("Scripted", "javascript:alert(1)", 2) + "</directory>\r\n";
+            Item("Scripted", "javascript:alert(1)", 2) + Item("Hop", server_.Url("/hop"), 3) +
+            Item("Offers", server_.Url("/downloads.html"), 1) + "</directory>\r\n";
         testing::WriteFile(data_ / "dfs.dat", ScrambleBuffer(database, kDatabaseSeed));
         testing::WriteFile(data_ / "Setting.ini", "[RSS]\nDirDate=20261101\n");
         testing::WriteFile(data_ / "FeedInfo.dat",
@@ -142,8 +171,18 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return done; }));
     }
 
+    // Waits until the page has loaded `count` documents, the last one at `address`, and its pass
+    // has run; false when it does not.
+    bool WaitForAddress(SubmissionView& page, int count, const std::string& address) {
+        return WaitForDocuments(page, count) && PumpUntil([&] {
+                   const char* uri = webkit_web_view_get_uri(page.browser()->view());
+                   return uri && uri == address;
+               });
+    }
+
     TempDir data_;
     LoopbackHttpServer server_;
+    std::string otherSite_;
     std::unique_ptr<MainWindow> window_;
 };
 
@@ -176,11 +215,12 @@ TEST_F(SubmissionTest, WalksTheCheckedDirectoriesWithTheirStatusTexts) {
     EXPECT_EQ(page.statusPanes()[0].get_text(), "1/2");
     EXPECT_EQ(page.statusPanes()[0].get_xalign(), 0.5f);
     EXPECT_EQ(page.statusPanes()[1].get_text(), "Connecting Gamma ...");
-    EXPECT_EQ(std::string(page.statusPanes()[2].get_text()), kTipsText);
+    EXPECT_EQ(std::string(page.statusPanes()[3].get_text()), kTipsText);
     EXPECT_EQ(page.rankLabel().get_text(), "PR:6");
     EXPECT_EQ(page.description().get_text(), "About Gamma");
     ASSERT_TRUE(WaitForDocuments(page, 1));
     EXPECT_EQ(page.statusPanes()[1].get_text(), "Complete");
+    EXPECT_EQ(page.statusPanes()[2].get_text(), "127.0.0.1");
 
     g_signal_emit_by_name(page.nextDirectory().gobj(), "clicked");
     EXPECT_EQ(page.directories().get_active_text(), "Alpha");
@@ -305,6 +345,122 @@ TEST_F(SubmissionTest, TheBrowserFolderAndWhatItHeldAreTheOwnersOnly) {
     EXPECT_EQ(info.st_mode & 07777, 0700u);
     ASSERT_EQ(::stat((browser / "cookies.sqlite").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 077, 0u);
+}
+
+TEST_F(SubmissionTest, TheAutomaticFillStaysOnTheDirectorysSite) {
+    // Gamma, then Hop, whose address redirects to another site.
+    SubmissionView& page = StartRun({0, 3});
+    ASSERT_TRUE(WaitForAddress(page, 1, server_.Url("/form.html")));
+    EXPECT_EQ(Fields(page).at("mail"), "ann@example.org");
+    // A page's script that moves on within the site is followed; one that moves to another site
+    // is not.
+    RunScript(page, "location = '/second.html'; return 'ok';");
+    ASSERT_TRUE(WaitForAddress(page, 2, server_.Url("/second.html")));
+    EXPECT_EQ(Fields(page).at("rss"), "http://feed.example/rss");
+    EXPECT_EQ(page.statusPanes()[2].get_text(), "127.0.0.1");
+    RunScript(page, "location = location.href.replace('127.0.0.1', 'localhost'); return 'ok';");
+    ASSERT_TRUE(WaitForAddress(page, 3, otherSite_ + "/second.html"));
+    EXPECT_EQ(Fields(page).at("rss"), "");
+    const std::string leftSite = "localhost" + std::string(kOtherSiteNote);
+    EXPECT_EQ(std::string(page.statusPanes()[2].get_text()), leftSite);
+
+    // A redirect to another site: its form is left as it came.
+    g_signal_emit_by_name(page.nextDirectory().gobj(), "clicked");
+    ASSERT_EQ(page.directories().get_active_text(), "Hop");
+    ASSERT_TRUE(WaitForAddress(page, 4, otherSite_ + "/form.html"));
+    const auto fields = Fields(page);
+    EXPECT_EQ(fields.at("rss"), "Enter your feed URL");
+    EXPECT_EQ(fields.at("mail"), "");
+    EXPECT_EQ(fields.at("title"), "");
+    EXPECT_EQ(fields.at("tracked"), "");
+    EXPECT_EQ(std::string(page.statusPanes()[2].get_text()), leftSite);
+    // The user's own "Auto Fill" from the paste menu fills the page shown, wherever it is.
+    bool done = false;
+    page.OnMenuCommand(MenuCommand::kAutoFill, [&] { done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    EXPECT_EQ(Fields(page).at("mail"), "ann@example.org");
+}
+
+TEST_F(SubmissionTest, TheMenusAutoFillWorksOnAPageOfNoSiteThatIsNotASecureContext) {
+    // Loopback pages count as secure; most directory sites are plain http and do not. A data:
+    // page is not either, as its script shows, and it is on no site: the automatic pass leaves
+    // it, the menu's "Auto Fill" fills it.
+    SubmissionView& page = StartRun({0});
+    ASSERT_TRUE(WaitForDocuments(page, 1));
+    const std::string dataPage =
+        "data:text/html,<input name='rss'><input name='secure'><script>"
+        "document.querySelector('[name=secure]').value = String(isSecureContext)</script>";
+    page.browser()->Navigate(dataPage);
+    ASSERT_TRUE(WaitForAddress(page, 2, dataPage));
+    EXPECT_EQ(Fields(page), (std::map<std::string, std::string>{{"rss", ""}, {"secure", "false"}}));
+    EXPECT_EQ(std::string(page.statusPanes()[2].get_text()), "data:" + std::string(kOtherSiteNote));
+    bool done = false;
+    page.OnMenuCommand(MenuCommand::kAutoFill, [&] { done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    EXPECT_EQ(Fields(page).at("rss"), "http://feed.example/rss");
+}
+
+TEST_F(SubmissionTest, DownloadsArePreventedAndSaidSo) {
+    // The user's files of the names the page offers, in the download folder and in the home
+    // folder, where WebKit would save downloads.
+    const std::filesystem::path home = std::getenv("HOME");
+    const std::filesystem::path downloads = home / "Downloads";
+    std::filesystem::create_directories(downloads);
+    std::filesystem::create_directories(home / ".config");
+    testing::WriteFile(home / ".config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
+    const std::string mine = "the user's own file\n";
+    for (const std::filesystem::path& folder : {home, downloads}) {
+        for (const char* name : {"report.txt", "data.bin"}) {
+            testing::WriteFile(folder / name, mine);
+        }
+    }
+    const auto homeBefore = FilesIn(home);
+    const auto downloadsBefore = FilesIn(downloads);
+
+    server_.Serve("/files/report.txt",
+                  HttpResponse(200, "the page's report\n", {"Content-Type: text/plain"}));
+    server_.Serve("/attachment",
+                  HttpResponse(200, "the page's attachment\n",
+                               {"Content-Type: text/plain",
+                                "Content-Disposition: attachment; filename=\"report.txt\""}));
+    server_.Serve("/files/data.bin", HttpResponse(200, std::string(100000, '\x7f'),
+                                                  {"Content-Type: application/octet-stream"}));
+
+    // Alpha, then the directory whose page offers the files.
+    SubmissionView& page = StartRun({1, 4});
+    ASSERT_TRUE(WaitForDocuments(page, 1));
+    g_signal_emit_by_name(page.nextDirectory().gobj(), "clicked");
+    ASSERT_TRUE(WaitForAddress(page, 2, server_.Url("/downloads.html")));
+    EXPECT_EQ(std::string(page.statusPanes()[3].get_text()), kTipsText);
+    // A link with a download attribute, a response that asks to be saved, and a file the browser
+    // cannot show.
+    const char* starts[] = {
+        "document.getElementById('save').click(); return 'ok';",
+        "location = '/attachment'; return 'ok';",
+        "location = '/files/data.bin'; return 'ok';",
+    };
+    int expected = 0;
+    for (const char* start : starts) {
+        RunScript(page, start);
+        ++expected;
+        EXPECT_TRUE(PumpUntil([&] { return page.refusedDownloads() >= expected; })) << start;
+    }
+    EXPECT_EQ(std::string(page.statusPanes()[3].get_text()), kDownloadRefusedText);
+    // Time for a write that would follow; then the user's files are as they were.
+    testing::Pump(std::chrono::milliseconds(500));
+    for (const std::filesystem::path& folder : {home, downloads}) {
+        for (const char* name : {"report.txt", "data.bin"}) {
+            EXPECT_EQ(ReadFile(folder / name), mine) << folder / name;
+        }
+    }
+    EXPECT_EQ(FilesIn(home), homeBefore);
+    EXPECT_EQ(FilesIn(downloads), downloadsBefore);
+    EXPECT_TRUE(server_.WaitForRequests(4));
+    EXPECT_EQ(server_.Requests().back().Target(), "/files/data.bin");
+
+    // Another directory shows the tips again.
+    page.directories().set_active(0);
+    EXPECT_EQ(std::string(page.statusPanes()[3].get_text()), kTipsText);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ namespace feedcaster {
 struct DocumentSnapshot {
     std::string token;
     std::vector<FormElement> elements;
+    // The address of the document the elements belong to (its document.URL).
+    std::string address;
 };
 
 // What the submission run needs of an embedded web browser. Every operation returns at once;
@@ -36,6 +38,12 @@ public:
 
     // Runs `handler` each time a document has finished loading.
     virtual void SetDocumentCompleteHandler(std::function<void()> handler) = 0;
+    // Runs `handler` with the page's address each time it changes (a new load, a redirect, a
+    // move within the page).
+    virtual void SetAddressChangedHandler(std::function<void(const std::string&)> handler) = 0;
+    // The browser saves no download: each one a page starts is cancelled before anything is
+    // written. Runs `handler` each time that happens.
+    virtual void SetDownloadRefusedHandler(std::function<void()> handler) = 0;
 
     virtual void TakeSnapshot(std::function<void(std::optional<DocumentSnapshot>)> done) = 0;
     // The same, holding only the inputs and text areas whose name is one of `names`.

@@ -17,6 +17,10 @@ inline constexpr std::string_view kCompleteText = "Complete";
 inline constexpr std::string_view kTipsText =
     "Tips: Check \"Submitted\" when finishing a submission. Use right-clicking menu to paste feed "
     "details into input-fields.";
+// The status bar's "Hint" pane after the page tried to download a file, which the browser never
+// saves.
+inline constexpr std::string_view kDownloadRefusedText =
+    "The page tried to download a file. It was not saved.";
 // The information message after "Next Directory" on the last directory.
 inline constexpr std::string_view kFinishedText = "Submission finished.";
 

@@ -10,15 +10,18 @@
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/PageRankBar.h"
 #include "ui/submission/AutoFillPass.h"
+#include "ui/submission/SiteCheck.h"
 
 namespace feedcaster {
 namespace {
 
-// The status bar's panes: "Progress", "Connect" and "Hint", with their widths.
-constexpr int kPaneWidths[3] = {100, 200, 2000};
+// The status bar's panes: "Progress", "Connect", "Site" (the page's host) and "Hint", with their
+// widths.
+constexpr int kPaneWidths[4] = {100, 200, 260, 2000};
 constexpr size_t kProgressPane = 0;
 constexpr size_t kConnectPane = 1;
-constexpr size_t kHintPane = 2;
+constexpr size_t kSitePane = 2;
+constexpr size_t kHintPane = 3;
 
 std::array<Glib::RefPtr<Gdk::Texture>, 4> ButtonPictures(const std::string& name) {
     return {LoadArtwork("browser-" + name + ".png"), LoadArtwork("browser-" + name + "-hover.png"),
@@ -127,6 +130,9 @@ SubmissionView::~SubmissionView() {
 void SubmissionView::CreateBrowser() {
     browser_ = std::make_unique<WebKitBrowser>(host_.BrowserStorage());
     browser_->SetDocumentCompleteHandler([this] { OnDocumentComplete(); });
+    browser_->SetAddressChangedHandler(
+        [this](const std::string& address) { OnAddressChanged(address); });
+    browser_->SetDownloadRefusedHandler([this] { OnDownloadRefused(); });
     Add(browser_->widget());
     // A right click (or right double click) in the page opens the paste menu. The press is taken
     // before the page sees it, so the page's focused field keeps the focus for the paste.
@@ -173,6 +179,8 @@ void SubmissionView::PrepareNavigation() {
         browser_->Blank();
     }
     ShowDisplay();
+    SetPane(kSitePane, "");
+    SetPane(kHintPane, std::string(kTipsText));
     if (browser_ && display.navigateTo) {
         browser_->Navigate(*display.navigateTo);
     }
@@ -243,14 +251,27 @@ void SubmissionView::OnSubmittedToggled() {
 }
 
 void SubmissionView::OnDocumentComplete() {
-    ++completedDocuments_;
     std::weak_ptr<bool> alive = alive_;
-    AutoFill([this, alive, navigation = navigation_] {
+    AutoFill(PassOrigin::kAutomatic, [this, alive, navigation = navigation_] {
+        if (alive.expired()) {
+            return;
+        }
+        ++completedDocuments_;
         // Not for a directory the run has moved on from.
-        if (!alive.expired() && navigation == navigation_) {
+        if (navigation == navigation_) {
             SetPane(kConnectPane, std::string(kCompleteText));
         }
     });
+}
+
+void SubmissionView::OnAddressChanged(const std::string& address) {
+    const DirectoryRecord* directory = run_.CurrentDirectory(host_.state());
+    SetPane(kSitePane, directory ? SiteCheck(directory->submitUrl).StatusText(address) : "");
+}
+
+void SubmissionView::OnDownloadRefused() {
+    ++refusedDownloads_;
+    SetPane(kHintPane, std::string(kDownloadRefusedText));
 }
 
 PassWanted SubmissionView::StillWanted() {
@@ -260,7 +281,7 @@ PassWanted SubmissionView::StillWanted() {
     };
 }
 
-void SubmissionView::AutoFill(std::function<void()> done) {
+void SubmissionView::AutoFill(PassOrigin origin, std::function<void()> done) {
     // Nothing is filled while the page is hidden: the run's feed may have changed meanwhile.
     const AppState& state = host_.state();
     const DirectoryRecord* directory = run_.CurrentDirectory(state);
@@ -272,7 +293,7 @@ void SubmissionView::AutoFill(std::function<void()> done) {
         return;
     }
     RunAutoFillPass(
-        *browser_, *directory, *profile, run_.tagList(),
+        *browser_, *directory, *profile, run_.tagList(), origin,
         [done] {
             if (done) {
                 done();
@@ -294,7 +315,8 @@ void SubmissionView::OnMenuCommand(MenuCommand command, std::function<void()> do
     std::weak_ptr<bool> alive = alive_;
     switch (command) {
         case MenuCommand::kAutoFill:
-            AutoFill(done);
+            // The user's own choice: it fills the page shown, on whatever site.
+            AutoFill(PassOrigin::kUser, done);
             return;
         case MenuCommand::kClearAll:
             RunClearAllPass(*browser_, finish, StillWanted());

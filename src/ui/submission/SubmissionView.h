@@ -40,8 +40,8 @@ public:
     void OnHidden();
 
     // One auto-fill pass on the current document; `done` runs when it has been written (or
-    // there was nothing to do).
-    void AutoFill(std::function<void()> done = {});
+    // there was nothing to do). An automatic pass fills only a page on the directory's site.
+    void AutoFill(PassOrigin origin, std::function<void()> done = {});
     // A command of the paste menu.
     void OnMenuCommand(MenuCommand command, std::function<void()> done = {});
     // Opens the paste menu at (x, y) in the browser's coordinates.
@@ -59,12 +59,14 @@ public:
     ImageButton& forwardButton() { return forward_; }
     ImageButton& stopButton() { return stop_; }
     ImageButton& reloadButton() { return reload_; }
-    // The status bar's panes: "Progress", "Connect" and "Hint".
-    const std::array<Gtk::Label, 3>& statusPanes() const { return panes_; }
+    // The status bar's panes: "Progress", "Connect", "Site" and "Hint".
+    const std::array<Gtk::Label, 4>& statusPanes() const { return panes_; }
     Gtk::PopoverMenu& pasteMenu() { return pasteMenu_; }
     Glib::RefPtr<Gtk::GestureClick> rightClick() const { return rightClick_; }
-    // Counts completed documents, for tests that wait for a page.
+    // Counts completed documents whose automatic pass has run, for tests that wait for a page.
     int completedDocuments() const { return completedDocuments_; }
+    // Counts the downloads the browser refused.
+    int refusedDownloads() const { return refusedDownloads_; }
 
 private:
     void CreateBrowser();
@@ -75,6 +77,8 @@ private:
     void OnNextDirectory();
     void OnSubmittedToggled();
     void OnDocumentComplete();
+    void OnAddressChanged(const std::string& address);
+    void OnDownloadRefused();
     void Arrange(int width, int height);
     // Whether a pass started now is still wanted later: the page still shown, on the same
     // directory.
@@ -88,6 +92,7 @@ private:
     // Set while the page sets its own controls, whose signals are then not the user's.
     bool showing_ = false;
     int completedDocuments_ = 0;
+    int refusedDownloads_ = 0;
     // Counts the navigations to directories: a pass or a "Complete" that belongs to an earlier
     // one is dropped.
     int navigation_ = 0;
@@ -107,7 +112,7 @@ private:
     ImageButton reload_;
     Gtk::Button return_{"Return"};
     Gtk::Box statusBar_{Gtk::Orientation::HORIZONTAL, 0};
-    std::array<Gtk::Label, 3> panes_;
+    std::array<Gtk::Label, 4> panes_;
     Glib::RefPtr<Gio::SimpleActionGroup> actions_;
     Gtk::PopoverMenu pasteMenu_;
     Glib::RefPtr<Gtk::GestureClick> rightClick_;

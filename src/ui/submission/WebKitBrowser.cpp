@@ -31,6 +31,7 @@ const token = globalThis.feedcasterDocument + '/' + globalThis.feedcasterSerial;
 globalThis.feedcasterSnapshot = { token, elements };
 return JSON.stringify({
     token,
+    address: document.URL,
     elements: elements.map(e => [e.tagName, e instanceof HTMLInputElement ? e.type : '',
                                  e.getAttribute('name') ?? '', String(e.value)])
 });
@@ -147,6 +148,13 @@ bool IsTrue(const std::optional<nlohmann::json>& result) {
     return result && result->is_boolean() && result->get<bool>();
 }
 
+// A download never gets a destination. Without one chosen here WebKit picks a file in the user's
+// download folder (or home), and on a name that exists already it would remove the user's file.
+gboolean RefuseDestination(WebKitDownload* download, char*, gpointer) {
+    webkit_download_cancel(download);
+    return TRUE;
+}
+
 }  // namespace
 
 WebKitBrowser::WebKitBrowser(const std::filesystem::path& storageDirectory) {
@@ -170,17 +178,22 @@ WebKitBrowser::WebKitBrowser() {
 }
 
 void WebKitBrowser::CreateView() {
+    g_signal_connect(session_, "download-started", G_CALLBACK(&WebKitBrowser::OnDownloadStarted),
+                     this);
     view_ =
         WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session_, nullptr));
     g_object_ref_sink(view_);
     widget_ = Glib::wrap(GTK_WIDGET(view_));
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitBrowser::OnLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(&WebKitBrowser::OnLoadFailed), this);
+    g_signal_connect(view_, "notify::uri", G_CALLBACK(&WebKitBrowser::OnAddressChanged), this);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitBrowser::OnDecidePolicy), this);
 }
 
 WebKitBrowser::~WebKitBrowser() {
     *alive_ = false;
     g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(session_, this);
     webkit_web_view_stop_loading(view_);
     g_object_unref(view_);
     g_object_unref(session_);
@@ -200,6 +213,45 @@ gboolean WebKitBrowser::OnLoadFailed(WebKitWebView*, int, char*, GError*, gpoint
     static_cast<WebKitBrowser*>(self)->loadFailed_ = true;
     // WebKit goes on to show its error page, whose own load completes.
     return FALSE;
+}
+
+void WebKitBrowser::OnAddressChanged(WebKitWebView* view, GParamSpec*, gpointer self) {
+    auto* browser = static_cast<WebKitBrowser*>(self);
+    if (browser->addressChanged_) {
+        const char* uri = webkit_web_view_get_uri(view);
+        browser->addressChanged_(uri ? uri : "");
+    }
+}
+
+void WebKitBrowser::OnDownloadStarted(WebKitNetworkSession*, WebKitDownload* download,
+                                      gpointer self) {
+    // Cancelled at once; should the download still come to choose its file, it gets none.
+    g_signal_connect(download, "decide-destination", G_CALLBACK(&RefuseDestination), nullptr);
+    webkit_download_cancel(download);
+    static_cast<WebKitBrowser*>(self)->DownloadRefused();
+}
+
+gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, int type,
+                                       gpointer self) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        return FALSE;
+    }
+    // A page the browser cannot show is a file to save: it is not even fetched further. (Files
+    // it can show that ask to be saved become downloads, which are cancelled as they start.)
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (webkit_response_policy_decision_is_main_frame_main_resource(response) &&
+        !webkit_response_policy_decision_is_mime_type_supported(response)) {
+        webkit_policy_decision_ignore(decision);
+        static_cast<WebKitBrowser*>(self)->DownloadRefused();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void WebKitBrowser::DownloadRefused() {
+    if (downloadRefused_) {
+        downloadRefused_();
+    }
 }
 
 void WebKitBrowser::Navigate(const std::string& url) {
@@ -234,6 +286,14 @@ void WebKitBrowser::SetDocumentCompleteHandler(std::function<void()> handler) {
     documentComplete_ = std::move(handler);
 }
 
+void WebKitBrowser::SetAddressChangedHandler(std::function<void(const std::string&)> handler) {
+    addressChanged_ = std::move(handler);
+}
+
+void WebKitBrowser::SetDownloadRefusedHandler(std::function<void()> handler) {
+    downloadRefused_ = std::move(handler);
+}
+
 void WebKitBrowser::CallScript(const char* body, GVariant* arguments,
                                std::function<void(std::optional<std::string>)> done) {
     auto call = std::make_unique<PendingCall>(PendingCall{alive_, std::move(done)});
@@ -264,12 +324,15 @@ void WebKitBrowser::Snapshot(const std::string& namesJson,
                [done = std::move(done)](std::optional<std::string> text) {
                    const auto json = ParseJson(text);
                    if (!json || !json->is_object() || !json->contains("token") ||
-                       !json->contains("elements") || !(*json)["elements"].is_array()) {
+                       !(*json)["token"].is_string() || !json->contains("address") ||
+                       !(*json)["address"].is_string() || !json->contains("elements") ||
+                       !(*json)["elements"].is_array()) {
                        done(std::nullopt);
                        return;
                    }
                    DocumentSnapshot snapshot;
                    snapshot.token = (*json)["token"].get<std::string>();
+                   snapshot.address = (*json)["address"].get<std::string>();
                    snapshot.elements.reserve((*json)["elements"].size());
                    for (const auto& entry : (*json)["elements"]) {
                        auto element = ElementFromJson(entry);

@@ -10,6 +10,8 @@
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitNetworkSession WebKitNetworkSession;
+typedef struct _WebKitDownload WebKitDownload;
+typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 
 namespace feedcaster {
 
@@ -39,6 +41,8 @@ public:
     void Reload(bool complete) override;
     void Blank() override;
     void SetDocumentCompleteHandler(std::function<void()> handler) override;
+    void SetAddressChangedHandler(std::function<void(const std::string&)> handler) override;
+    void SetDownloadRefusedHandler(std::function<void()> handler) override;
     void TakeSnapshot(std::function<void(std::optional<DocumentSnapshot>)> done) override;
     void TakeSnapshotOf(const std::vector<std::string>& names,
                         std::function<void(std::optional<DocumentSnapshot>)> done) override;
@@ -62,11 +66,19 @@ private:
     static void OnLoadChanged(WebKitWebView* view, int event, gpointer self);
     static gboolean OnLoadFailed(WebKitWebView* view, int event, char* uri, GError* error,
                                  gpointer self);
+    static void OnAddressChanged(WebKitWebView* view, GParamSpec* property, gpointer self);
+    static void OnDownloadStarted(WebKitNetworkSession* session, WebKitDownload* download,
+                                  gpointer self);
+    static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, int type,
+                                   gpointer self);
+    void DownloadRefused();
 
     WebKitNetworkSession* session_ = nullptr;
     WebKitWebView* view_ = nullptr;
     Gtk::Widget* widget_ = nullptr;
     std::function<void()> documentComplete_;
+    std::function<void(const std::string&)> addressChanged_;
+    std::function<void()> downloadRefused_;
     // The load under way failed (or was cancelled by the next one): its end is no document.
     bool loadFailed_ = false;
     // Cleared when the browser goes, so that answers still on their way are dropped.
