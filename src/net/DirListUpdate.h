@@ -32,6 +32,6 @@ std::string_view DirListUpdateOutcomeName(DirListUpdateOutcome outcome);
 // to the user.
 DirListUpdateOutcome RunDirListUpdate(const std::filesystem::path& dataDirectory,
                                       std::string_view updateHost, int32_t dirDate,
-                                      const HttpLimits& limits = {});
+                                      const HttpLimits& limits = DirListHttpLimits());
 
 }  // namespace feedcaster

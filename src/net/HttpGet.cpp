@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -117,6 +118,8 @@ bool PerformGet(std::string_view agent, const HttpEndpoint& endpoint, const Http
                          static_cast<long>(limits.connectTimeout.count())),
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L),
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stallTimeout.count())),
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(std::chrono::milliseconds(limits.totalTimeout).count())),
         curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE,
                          capBody ? static_cast<curl_off_t>(limits.maxBodyBytes) : curl_off_t{0}),
         // The path goes out as written, dot segments included.

@@ -129,6 +129,18 @@ TEST(RunDirListUpdate, KeepsTheOldListWhenTheServerStallsOrIsUnreachable) {
     EXPECT_EQ(testing::FolderEntries(data.path()), std::set<std::string>{"dfs.dat"});
 }
 
+TEST(RunDirListUpdate, KeepsTheOldListWhenTheDownloadOutlastsItsTotalLimit) {
+    LoopbackHttpServer server;
+    server.Serve("/dfs.dat", testing::TricklingResponse(DatabaseFile(20261105)));
+    TempDir data;
+    testing::WriteFile(data / "dfs.dat", kOldDatabase);
+
+    EXPECT_EQ(RunDirListUpdate(data.path(), server.hostAndPort(), 0, testing::QuickTotalLimits()),
+              DirListUpdateOutcome::kDownloadFailed);
+    EXPECT_EQ(testing::ReadFile(data / "dfs.dat"), kOldDatabase);
+    EXPECT_EQ(testing::FolderEntries(data.path()), std::set<std::string>{"dfs.dat"});
+}
+
 TEST(RunDirListUpdate, LeavesTheDownloadWhenTheReplaceFails) {
     LoopbackHttpServer server;
     server.Serve("/dfs.dat", HttpResponse(200, DatabaseFile(20261105)));
