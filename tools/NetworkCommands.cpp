@@ -6,6 +6,7 @@
 #include "app/DataDirectory.h"
 #include "net/DirListUpdate.h"
 #include "net/FeedFetch.h"
+#include "net/ListPublicKey.h"
 #include "net/RssChannel.h"
 #include "net/UpdateHost.h"
 #include "net/VersionCheck.h"
@@ -109,7 +110,8 @@ int Update(const std::vector<std::string>& args, ToolStreams& streams) {
     } else {
         dirDate = StartupDirDate(*dataDirectory);
     }
-    const auto outcome = RunDirListUpdate(*dataDirectory, HostOption(*parsed), dirDate);
+    const auto outcome =
+        RunDirListUpdate(*dataDirectory, HostOption(*parsed), dirDate, ListPublicKey());
     PrintJson(streams.out, {{"installed", outcome == DirListUpdateOutcome::kInstalled}});
     return kExitSuccess;
 }

@@ -213,6 +213,20 @@ private:
     std::string text_;
 };
 
+// Keeps the whole body; the transfer's cap bounds it.
+class StringSink : public BodySink {
+public:
+    Verdict Accept(std::string_view bytes) override {
+        body_.append(bytes);
+        return Verdict::kContinue;
+    }
+
+    std::string Take() { return std::move(body_); }
+
+private:
+    std::string body_;
+};
+
 }  // namespace
 
 bool HttpGetToFile(std::string_view agent, const HttpEndpoint& endpoint,
@@ -220,6 +234,15 @@ bool HttpGetToFile(std::string_view agent, const HttpEndpoint& endpoint,
     FileSink sink(file);
     const bool succeeded = PerformGet(agent, endpoint, limits, true, sink);
     return sink.Finish(succeeded);
+}
+
+std::optional<std::string> HttpGetBody(std::string_view agent, const HttpEndpoint& endpoint,
+                                       const HttpLimits& limits) {
+    StringSink sink;
+    if (!PerformGet(agent, endpoint, limits, true, sink)) {
+        return std::nullopt;
+    }
+    return sink.Take();
 }
 
 std::optional<std::string> HttpGetText(std::string_view agent, const HttpEndpoint& endpoint,

@@ -50,6 +50,11 @@ inline constexpr size_t kHttpTextLimit = 1024;
 bool HttpGetToFile(std::string_view agent, const HttpEndpoint& endpoint,
                    const std::filesystem::path& file, const HttpLimits& limits = {});
 
+// The whole body, for small files such as a signature: nothing for any answer but 200, a transfer
+// that fails, or a body above limits.maxBodyBytes.
+std::optional<std::string> HttpGetBody(std::string_view agent, const HttpEndpoint& endpoint,
+                                       const HttpLimits& limits = {});
+
 // The first kHttpTextLimit bytes of the body (fewer only when the body is shorter), cut at its
 // first zero byte. Nothing for any answer but 200 or a transfer that fails before the body ends
 // or the block is full. The body cap does not apply: only the block is ever read.
