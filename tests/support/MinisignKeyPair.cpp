@@ -38,8 +38,10 @@ MinisignKeyPair::MinisignKeyPair() {
         return;
     }
     publicKeyFile_ = ReadFile(dir_ / "key.pub");
-    // The key is the second line.
+    // "untrusted comment: minisign public key <id>", then the key line.
     const size_t lineStart = publicKeyFile_.find('\n') + 1;
+    const size_t idStart = publicKeyFile_.rfind(' ', lineStart) + 1;
+    keyId_ = publicKeyFile_.substr(idStart, lineStart - 1 - idStart);
     publicKey_ = publicKeyFile_.substr(lineStart, publicKeyFile_.find('\n', lineStart) - lineStart);
 }
 

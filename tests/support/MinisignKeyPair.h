@@ -28,6 +28,8 @@ public:
     const std::string& publicKey() const { return publicKey_; }
     // The whole .pub file as minisign wrote it: the untrusted comment and the key line.
     const std::string& publicKeyFile() const { return publicKeyFile_; }
+    // The key id as minisign names it in the .pub file's comment, e.g. "600C99D597C05A59".
+    const std::string& keyId() const { return keyId_; }
 
     // The text of the .minisig file that minisign writes for `bytes`.
     std::string Sign(std::string_view bytes, const SignOptions& options = {}) const;
@@ -36,6 +38,7 @@ private:
     TempDir dir_;
     std::string publicKey_;
     std::string publicKeyFile_;
+    std::string keyId_;
 };
 
 // The path of the minisign program, found on PATH; empty when there is none.
