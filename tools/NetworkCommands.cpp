@@ -1,14 +1,18 @@
-// parse-feed, fetch-feed, update, version-check: the network services, one request at a time.
+// parse-feed, fetch-feed, update, verify, version-check: the network services, one request at a
+// time, and the check of a list's signature.
 #include <algorithm>
+#include <optional>
 
 #include "ToolCommand.h"
 #include "app/AppSettings.h"
 #include "app/DataDirectory.h"
 #include "net/DirListUpdate.h"
 #include "net/FeedFetch.h"
+#include "net/ListPublicKey.h"
 #include "net/RssChannel.h"
 #include "net/UpdateHost.h"
 #include "net/VersionCheck.h"
+#include "net/minisign/MinisignVerifier.h"
 #include "store/DirectoryDatabase.h"
 #include "store/FileIo.h"
 
@@ -91,15 +95,34 @@ std::string HostOption(const ParsedArguments& parsed) {
     return host ? *host : UpdateHost();
 }
 
+// The key lists must be signed with: --public-key when given (it must be a key), otherwise the
+// program's own (ListPublicKey). Nothing, with `problem` set, for a malformed --public-key.
+std::optional<std::string> PublicKeyOption(const ParsedArguments& parsed, std::string& problem) {
+    const std::string* given = parsed.Last("--public-key");
+    if (!given) {
+        return ListPublicKey();
+    }
+    if (!MinisignPublicKey::Parse(*given)) {
+        problem = "--public-key expects a minisign public key (the RW... line of minisign -G)";
+        return std::nullopt;
+    }
+    return *given;
+}
+
 int Update(const std::vector<std::string>& args, ToolStreams& streams) {
     std::string problem;
-    const auto parsed = ParseArguments(args, {"--data-dir", "--host", "--dir-date"}, problem);
+    const auto parsed =
+        ParseArguments(args, {"--data-dir", "--host", "--dir-date", "--public-key"}, problem);
     if (!parsed) {
         return UsageError(streams, "update", problem);
     }
     const std::string* dataDirectory = parsed->Last("--data-dir");
     if (!dataDirectory || !parsed->positional.empty()) {
         return UsageError(streams, "update", "expects --data-dir DIR and no other argument");
+    }
+    const auto publicKey = PublicKeyOption(*parsed, problem);
+    if (!publicKey) {
+        return UsageError(streams, "update", problem);
     }
     int dirDate = 0;
     if (const std::string* given = parsed->Last("--dir-date")) {
@@ -109,8 +132,55 @@ int Update(const std::vector<std::string>& args, ToolStreams& streams) {
     } else {
         dirDate = StartupDirDate(*dataDirectory);
     }
-    const auto outcome = RunDirListUpdate(*dataDirectory, HostOption(*parsed), dirDate);
-    PrintJson(streams.out, {{"installed", outcome == DirListUpdateOutcome::kInstalled}});
+    const auto outcome = RunDirListUpdate(*dataDirectory, HostOption(*parsed), dirDate, *publicKey);
+    PrintJson(streams.out, {{"installed", outcome == DirListUpdateOutcome::kInstalled},
+                            {"outcome", DirListUpdateOutcomeName(outcome)}});
+    return kExitSuccess;
+}
+
+int Verify(const std::vector<std::string>& args, ToolStreams& streams) {
+    std::string problem;
+    const auto parsed = ParseArguments(args, {"--public-key"}, problem);
+    if (!parsed) {
+        return UsageError(streams, "verify", problem);
+    }
+    if (parsed->positional.size() != 2) {
+        return UsageError(streams, "verify", "expects LIST and SIGNATURE");
+    }
+    const auto publicKey = PublicKeyOption(*parsed, problem);
+    if (!publicKey) {
+        return UsageError(streams, "verify", problem);
+    }
+    if (publicKey->empty()) {
+        return UsageError(streams, "verify",
+                          "needs --public-key KEY: the program was built without a list key");
+    }
+    const auto key = MinisignPublicKey::Parse(*publicKey);
+    if (!key) {
+        return UsageError(streams, "verify",
+                          "FEEDCASTER_LIST_PUBLIC_KEY is not a minisign public key");
+    }
+    const auto list = ReadWholeFile(parsed->positional[0]);
+    if (!list) {
+        return FileFailure(streams, list.error().Message());
+    }
+    const auto signatureFile = ReadWholeFile(parsed->positional[1]);
+    if (!signatureFile) {
+        return FileFailure(streams, signatureFile.error().Message());
+    }
+    const auto signature = MinisignSignature::Parse(*signatureFile);
+    const SignatureVerdict verdict =
+        signature ? MinisignVerifier(*key).Verify(*list, *signature) : SignatureVerdict::kMalformed;
+    if (verdict != SignatureVerdict::kVerified) {
+        streams.err << "feedcaster-tool verify: " << parsed->positional[0] << ": "
+                    << SignatureVerdictText(verdict) << "\n";
+        PrintJson(streams.out, {{"verified", false}, {"reason", SignatureVerdictText(verdict)}});
+        return kExitFileError;
+    }
+    PrintJson(streams.out, {{"verified", true},
+                            {"keyId", MinisignKeyIdText(signature->keyId)},
+                            {"prehashed", signature->prehashed},
+                            {"trustedComment", signature->trustedComment}});
     return kExitSuccess;
 }
 
@@ -146,12 +216,22 @@ const std::vector<ToolCommand>& NetworkCommands() {
          "Fetches the first block of the feed at URL as the feed information page does and prints "
          "the same object as parse-feed.",
          FetchFeed},
-        {"update", "update --data-dir DIR [--host HOST[:PORT]] [--dir-date N]",
+        {"update", "update --data-dir DIR [--host HOST[:PORT]] [--dir-date N] [--public-key KEY]",
          "Runs the directory list update once against HOST (default: the program's update "
          "server): downloads /dfs.dat into DIR/dfs.new and replaces DIR/dfs.dat with it when it "
          "is complete and its first directory is newer than N (default: the date a start with "
-         "DIR's Setting.ini and dfs.dat leaves). Prints {\"installed\"}.",
+         "DIR's Setting.ini and dfs.dat leaves). With a minisign public key KEY (default: the "
+         "program's own, FEEDCASTER_LIST_PUBLIC_KEY) the list must also be signed with it "
+         "(/dfs.dat.minisig). Prints {\"installed\", \"outcome\"}, the outcome one of installed, "
+         "download-failed, unreadable, empty, incomplete, no-item, not-newer, replace-failed, "
+         "public-key-invalid, signature-missing, signature-invalid.",
          Update},
+        {"verify", "verify LIST SIGNATURE [--public-key KEY]",
+         "Checks LIST against its minisign signature file SIGNATURE with the public key KEY "
+         "(default: the program's own), as the update does. Exit status 0 and {\"verified\": "
+         "true, \"keyId\", \"prehashed\", \"trustedComment\"} when it verifies; 1 and "
+         "{\"verified\": false, \"reason\"} when it does not, with the reason on standard error.",
+         Verify},
         {"version-check", "version-check [--host HOST[:PORT]]",
          "Asks HOST (default: the program's update server) for the latest version and prints "
          "{\"latest\", \"downloadUrl\"} as found, with {\"runningLine\", \"latestLine\", "

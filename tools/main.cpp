@@ -54,7 +54,9 @@ void PrintUsage(std::ostream& out, const std::vector<ToolCommand>& commands) {
     }
     out << "\nOutput is one JSON document on standard output (check: one per line); text that "
            "is not valid UTF-8 is shown as U+FFFD.\nExit status: 0 success, 1 a file could not be "
-           "read or written (fill and check: or no display could be opened), 2 wrong usage.\n";
+           "read or written (fill and check: or no display could be opened; verify: or the list "
+           "does "
+           "not verify), 2 wrong usage.\n";
 }
 
 }  // namespace

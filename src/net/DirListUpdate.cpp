@@ -2,9 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #include "app/DataDirectory.h"
+#include "net/minisign/MinisignVerifier.h"
 #include "store/FileIo.h"
 #include "store/Scrambler.h"
 #include "store/TagScan.h"
@@ -14,19 +18,34 @@ namespace {
 
 inline constexpr std::string_view kDirListAgent = "DirList";
 inline constexpr std::string_view kDirListPath = "/dfs.dat";
+inline constexpr std::string_view kSignaturePath = "/dfs.dat.minisig";
 
-// Checks the downloaded file; kInstalled means it is fit to replace dfs.dat.
-DirListUpdateOutcome CheckDownload(const std::filesystem::path& downloaded, int32_t dirDate) {
-    auto scrambled = ReadWholeFile(downloaded);
-    if (!scrambled) {
-        return DirListUpdateOutcome::kUnreadable;
+// Fetches the list's signature and checks the downloaded bytes against it; kInstalled means
+// they are signed with `key`.
+DirListUpdateOutcome CheckSignature(std::string_view updateHost, const MinisignPublicKey& key,
+                                    std::string_view downloaded, const HttpLimits& limits) {
+    const auto endpoint = MakeHttpEndpoint(false, updateHost, kSignaturePath);
+    HttpLimits signatureLimits = limits;
+    signatureLimits.maxBodyBytes = std::min(limits.maxBodyBytes, kListSignatureMaxBytes);
+    const auto signature =
+        endpoint ? HttpGetBody(kDirListAgent, *endpoint, signatureLimits) : std::nullopt;
+    if (!signature) {
+        return DirListUpdateOutcome::kSignatureMissing;
     }
-    if (scrambled->empty()) {
+    if (MinisignVerifier(key).Verify(downloaded, *signature) != SignatureVerdict::kVerified) {
+        return DirListUpdateOutcome::kSignatureInvalid;
+    }
+    return DirListUpdateOutcome::kInstalled;
+}
+
+// Checks the downloaded list's content; kInstalled means it is fit to replace dfs.dat.
+DirListUpdateOutcome CheckContent(std::string scrambled, int32_t dirDate) {
+    if (scrambled.empty()) {
         return DirListUpdateOutcome::kEmpty;
     }
-    const std::string plain = UnscrambleBuffer(*scrambled, kDatabaseSeed);
-    scrambled->clear();
-    scrambled->shrink_to_fit();
+    const std::string plain = UnscrambleBuffer(scrambled, kDatabaseSeed);
+    scrambled.clear();
+    scrambled.shrink_to_fit();
     // Like the database load, the text ends at its first zero byte.
     std::string_view text(plain.c_str());
     // A transfer cut short loses the closing tag at the end of the file.
@@ -65,20 +84,39 @@ std::string_view DirListUpdateOutcomeName(DirListUpdateOutcome outcome) {
             return "not-newer";
         case DirListUpdateOutcome::kReplaceFailed:
             return "replace-failed";
+        case DirListUpdateOutcome::kPublicKeyInvalid:
+            return "public-key-invalid";
+        case DirListUpdateOutcome::kSignatureMissing:
+            return "signature-missing";
+        case DirListUpdateOutcome::kSignatureInvalid:
+            return "signature-invalid";
     }
     return "unknown";
 }
 
 DirListUpdateOutcome RunDirListUpdate(const std::filesystem::path& dataDirectory,
                                       std::string_view updateHost, int32_t dirDate,
-                                      const HttpLimits& limits) {
+                                      std::string_view publicKey, const HttpLimits& limits) {
     const std::filesystem::path downloaded = DataFilePath(dataDirectory, kDownloadFileName);
     const std::filesystem::path database = DataFilePath(dataDirectory, kDatabaseFileName);
 
     DirListUpdateOutcome outcome = DirListUpdateOutcome::kDownloadFailed;
+    const auto key = publicKey.empty() ? std::nullopt : MinisignPublicKey::Parse(publicKey);
     const auto endpoint = MakeHttpEndpoint(false, updateHost, kDirListPath);
-    if (endpoint && HttpGetToFile(kDirListAgent, *endpoint, downloaded, limits)) {
-        outcome = CheckDownload(downloaded, dirDate);
+    if (!publicKey.empty() && !key) {
+        outcome = DirListUpdateOutcome::kPublicKeyInvalid;
+    } else if (endpoint && HttpGetToFile(kDirListAgent, *endpoint, downloaded, limits)) {
+        auto scrambled = ReadWholeFile(downloaded);
+        if (!scrambled) {
+            outcome = DirListUpdateOutcome::kUnreadable;
+        } else if (key) {
+            outcome = CheckSignature(updateHost, *key, *scrambled, limits);
+        } else {
+            outcome = DirListUpdateOutcome::kInstalled;
+        }
+        if (outcome == DirListUpdateOutcome::kInstalled) {
+            outcome = CheckContent(std::move(*scrambled), dirDate);
+        }
     }
     if (outcome == DirListUpdateOutcome::kInstalled) {
         // One rename: dfs.dat is at every moment the old list or the new one.

@@ -9,10 +9,10 @@
 namespace feedcaster {
 
 void DirListUpdater::Start(std::filesystem::path dataDirectory, std::string updateHost,
-                           int32_t dirDate) {
+                           int32_t dirDate, std::string publicKey) {
     std::thread([dataDirectory = std::move(dataDirectory), updateHost = std::move(updateHost),
-                 dirDate] {
-        RunDirListUpdate(dataDirectory, updateHost, dirDate);
+                 dirDate, publicKey = std::move(publicKey)] {
+        RunDirListUpdate(dataDirectory, updateHost, dirDate, publicKey);
     }).detach();
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -117,6 +118,8 @@ bool PerformGet(std::string_view agent, const HttpEndpoint& endpoint, const Http
                          static_cast<long>(limits.connectTimeout.count())),
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L),
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stallTimeout.count())),
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(std::chrono::milliseconds(limits.totalTimeout).count())),
         curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE,
                          capBody ? static_cast<curl_off_t>(limits.maxBodyBytes) : curl_off_t{0}),
         // The path goes out as written, dot segments included.
@@ -210,6 +213,20 @@ private:
     std::string text_;
 };
 
+// Keeps the whole body; the transfer's cap bounds it.
+class StringSink : public BodySink {
+public:
+    Verdict Accept(std::string_view bytes) override {
+        body_.append(bytes);
+        return Verdict::kContinue;
+    }
+
+    std::string Take() { return std::move(body_); }
+
+private:
+    std::string body_;
+};
+
 }  // namespace
 
 bool HttpGetToFile(std::string_view agent, const HttpEndpoint& endpoint,
@@ -217,6 +234,15 @@ bool HttpGetToFile(std::string_view agent, const HttpEndpoint& endpoint,
     FileSink sink(file);
     const bool succeeded = PerformGet(agent, endpoint, limits, true, sink);
     return sink.Finish(succeeded);
+}
+
+std::optional<std::string> HttpGetBody(std::string_view agent, const HttpEndpoint& endpoint,
+                                       const HttpLimits& limits) {
+    StringSink sink;
+    if (!PerformGet(agent, endpoint, limits, true, sink)) {
+        return std::nullopt;
+    }
+    return sink.Take();
 }
 
 std::optional<std::string> HttpGetText(std::string_view agent, const HttpEndpoint& endpoint,

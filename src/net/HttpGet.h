@@ -11,15 +11,28 @@
 
 namespace feedcaster {
 
-// How long a request may take and how much it may bring. The defaults are the program's; tests
-// shorten them.
+// How long a request may take and how much it may bring. The defaults are the program's for the
+// feed fetch and the version query; the list download uses DirListHttpLimits(). Tests shorten
+// them.
 struct HttpLimits {
     std::chrono::seconds connectTimeout{60};
     // The transfer is abandoned when it moves less than one byte per second for this long.
     std::chrono::seconds stallTimeout{30};
+    // The whole request, connection and redirects included, is abandoned after this long however
+    // steadily it moves, so a server that trickles two bytes a second cannot hold a worker (and a
+    // half-written file) for hours.
+    std::chrono::seconds totalTimeout{60};
     uint64_t maxBodyBytes = uint64_t{64} << 20;
     long maxRedirects = 10;
 };
+
+// The limits of the directory list download and of its signature: the defaults, but 15 minutes in
+// total, time enough for a list of the full 64 MiB on a slow line.
+inline HttpLimits DirListHttpLimits() {
+    HttpLimits limits;
+    limits.totalTimeout = std::chrono::minutes(15);
+    return limits;
+}
 
 // The most HttpGetText gives: the first block of a body.
 inline constexpr size_t kHttpTextLimit = 1024;
@@ -31,10 +44,16 @@ inline constexpr size_t kHttpTextLimit = 1024;
 
 // Streams the body into `file`, which is created (or truncated) only once a 200 answer has come,
 // and created empty when the body is. True when the whole body was written. Any other answer
-// leaves `file` alone; a transfer that fails once the file exists (cut connection, stall, a body
-// above the limit, a failed write) removes it again, so false never leaves a partial file.
+// leaves `file` alone; a transfer that fails once the file exists (cut connection, stall, the
+// total time limit, a body above the limit, a failed write) removes it again, so false never
+// leaves a partial file.
 bool HttpGetToFile(std::string_view agent, const HttpEndpoint& endpoint,
                    const std::filesystem::path& file, const HttpLimits& limits = {});
+
+// The whole body, for small files such as a signature: nothing for any answer but 200, a transfer
+// that fails, or a body above limits.maxBodyBytes.
+std::optional<std::string> HttpGetBody(std::string_view agent, const HttpEndpoint& endpoint,
+                                       const HttpLimits& limits = {});
 
 // The first kHttpTextLimit bytes of the body (fewer only when the body is shorter), cut at its
 // first zero byte. Nothing for any answer but 200 or a transfer that fails before the body ends

@@ -1,14 +1,18 @@
 #include "net/DirListUpdate.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
+#include <optional>
 #include <thread>
 
 #include "net/DirListUpdater.h"
+#include "net/ListPublicKey.h"
 #include "net/QuickLimits.h"
 #include "store/Scrambler.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/MinisignKeyPair.h"
 #include "support/TestEnvironment.h"
 
 namespace feedcaster {
@@ -89,7 +93,7 @@ TEST(RunDirListUpdate, InstallsOnlyACompleteNewerList) {
         // A download left by a run that ended early never survives the next one.
         testing::WriteFile(data / "dfs.new", "stale partial download");
 
-        EXPECT_EQ(RunDirListUpdate(data.path(), server.hostAndPort(), c.dirDate, QuickLimits()),
+        EXPECT_EQ(RunDirListUpdate(data.path(), server.hostAndPort(), c.dirDate, "", QuickLimits()),
                   c.outcome)
             << c.what;
         const bool installed = c.outcome == DirListUpdateOutcome::kInstalled;
@@ -104,7 +108,7 @@ TEST(RunDirListUpdate, AsksForDfsDatAsDirList) {
     LoopbackHttpServer server;
     server.Serve("/dfs.dat", HttpResponse(200, DatabaseFile(20261105)));
     TempDir data;
-    EXPECT_EQ(RunDirListUpdate(data.path(), server.hostAndPort(), 0, QuickLimits()),
+    EXPECT_EQ(RunDirListUpdate(data.path(), server.hostAndPort(), 0, "", QuickLimits()),
               DirListUpdateOutcome::kInstalled);
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -121,10 +125,23 @@ TEST(RunDirListUpdate, KeepsTheOldListWhenTheServerStallsOrIsUnreachable) {
     TempDir data;
     testing::WriteFile(data / "dfs.dat", kOldDatabase);
 
-    EXPECT_EQ(RunDirListUpdate(data.path(), server.hostAndPort(), 0, QuickLimits()),
+    EXPECT_EQ(RunDirListUpdate(data.path(), server.hostAndPort(), 0, "", QuickLimits()),
               DirListUpdateOutcome::kDownloadFailed);
-    EXPECT_EQ(RunDirListUpdate(data.path(), "host name with spaces", 0, QuickLimits()),
+    EXPECT_EQ(RunDirListUpdate(data.path(), "host name with spaces", 0, "", QuickLimits()),
               DirListUpdateOutcome::kDownloadFailed);
+    EXPECT_EQ(testing::ReadFile(data / "dfs.dat"), kOldDatabase);
+    EXPECT_EQ(testing::FolderEntries(data.path()), std::set<std::string>{"dfs.dat"});
+}
+
+TEST(RunDirListUpdate, KeepsTheOldListWhenTheDownloadOutlastsItsTotalLimit) {
+    LoopbackHttpServer server;
+    server.Serve("/dfs.dat", testing::TricklingResponse(DatabaseFile(20261105)));
+    TempDir data;
+    testing::WriteFile(data / "dfs.dat", kOldDatabase);
+
+    EXPECT_EQ(
+        RunDirListUpdate(data.path(), server.hostAndPort(), 0, "", testing::QuickTotalLimits()),
+        DirListUpdateOutcome::kDownloadFailed);
     EXPECT_EQ(testing::ReadFile(data / "dfs.dat"), kOldDatabase);
     EXPECT_EQ(testing::FolderEntries(data.path()), std::set<std::string>{"dfs.dat"});
 }
@@ -137,10 +154,119 @@ TEST(RunDirListUpdate, LeavesTheDownloadWhenTheReplaceFails) {
     std::filesystem::create_directory(data / "dfs.dat");
     testing::WriteFile(data / "dfs.dat" / "keep", "x");
 
-    EXPECT_EQ(RunDirListUpdate(data.path(), server.hostAndPort(), 0, QuickLimits()),
+    EXPECT_EQ(RunDirListUpdate(data.path(), server.hostAndPort(), 0, "", QuickLimits()),
               DirListUpdateOutcome::kReplaceFailed);
     EXPECT_EQ(testing::ReadFile(data / "dfs.new"), DatabaseFile(20261105));
     EXPECT_EQ(testing::ReadFile(data / "dfs.dat" / "keep"), "x");
+}
+
+struct SignedCase {
+    const char* what;
+    // The answer for /dfs.dat.minisig; none: the server has no signature (a 404).
+    std::optional<ScriptedResponse> signature;
+    int32_t dirDate;
+    DirListUpdateOutcome outcome;
+};
+
+TEST(RunDirListUpdate, WithAPublicKeyInstallsOnlyAListSignedWithIt) {
+    const testing::MinisignKeyPair key;
+    const testing::MinisignKeyPair otherKey;
+    const std::string newer = DatabaseFile(20261105);
+    const std::string signature = key.Sign(newer);
+    std::string otherList = DatabaseFile(20261106);
+    std::string changedComment = signature;
+    changedComment.replace(changedComment.find("\ntrusted comment: ") + 18, 1, "X");
+    ScriptedResponse tricklingSignature = testing::TricklingResponse(signature);
+
+    const SignedCase cases[] = {
+        {"signed", HttpResponse(200, signature), 20261104, DirListUpdateOutcome::kInstalled},
+        {"signed the legacy way",
+         HttpResponse(200, key.Sign(newer, {.legacy = true, .trustedComment = ""})), 0,
+         DirListUpdateOutcome::kInstalled},
+        {"signed but not newer", HttpResponse(200, signature), 20261105,
+         DirListUpdateOutcome::kNotNewer},
+        {"unsigned", std::nullopt, 0, DirListUpdateOutcome::kSignatureMissing},
+        {"the signature does not come in time", tricklingSignature, 0,
+         DirListUpdateOutcome::kSignatureMissing},
+        {"signed by another key", HttpResponse(200, otherKey.Sign(newer)), 0,
+         DirListUpdateOutcome::kSignatureInvalid},
+        {"a signature of another list", HttpResponse(200, key.Sign(otherList)), 0,
+         DirListUpdateOutcome::kSignatureInvalid},
+        {"a truncated signature", HttpResponse(200, signature.substr(0, signature.size() - 30)), 0,
+         DirListUpdateOutcome::kSignatureInvalid},
+        {"the trusted comment changed", HttpResponse(200, changedComment), 0,
+         DirListUpdateOutcome::kSignatureInvalid},
+        {"a signature above the size limit",
+         HttpResponse(200, signature + std::string(kListSignatureMaxBytes, '\n')), 0,
+         DirListUpdateOutcome::kSignatureMissing},
+    };
+    for (const SignedCase& c : cases) {
+        LoopbackHttpServer server;
+        server.Serve("/dfs.dat", HttpResponse(200, newer));
+        if (c.signature) {
+            server.Serve("/dfs.dat.minisig", *c.signature);
+        }
+        TempDir data;
+        testing::WriteFile(data / "dfs.dat", kOldDatabase);
+        testing::WriteFile(data / "dfs.new", "stale partial download");
+
+        EXPECT_EQ(RunDirListUpdate(data.path(), server.hostAndPort(), c.dirDate, key.publicKey(),
+                                   testing::QuickTotalLimits()),
+                  c.outcome)
+            << c.what;
+        const bool installed = c.outcome == DirListUpdateOutcome::kInstalled;
+        EXPECT_TRUE(testing::ReadFile(data / "dfs.dat") ==
+                    (installed ? newer : std::string(kOldDatabase)))
+            << c.what;
+        EXPECT_EQ(testing::FolderEntries(data.path()), std::set<std::string>{"dfs.dat"}) << c.what;
+        const auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), 2u) << c.what;
+        EXPECT_EQ(requests[1].requestLine, "GET /dfs.dat.minisig HTTP/1.0") << c.what;
+        EXPECT_EQ(requests[1].Header("User-Agent"), "DirList") << c.what;
+    }
+}
+
+TEST(RunDirListUpdate, ChecksTheSignatureOfTheBytesDownloaded) {
+    // A server that swaps the list under a valid signature: the signature is of the list it
+    // signed, not of the one the program received.
+    const testing::MinisignKeyPair key;
+    LoopbackHttpServer server;
+    server.Serve("/dfs.dat", HttpResponse(200, DatabaseFile(20261106)));
+    server.Serve("/dfs.dat.minisig", HttpResponse(200, key.Sign(DatabaseFile(20261105))));
+    TempDir data;
+    EXPECT_EQ(
+        RunDirListUpdate(data.path(), server.hostAndPort(), 0, key.publicKey(), QuickLimits()),
+        DirListUpdateOutcome::kSignatureInvalid);
+    EXPECT_TRUE(testing::FolderEntries(data.path()).empty());
+}
+
+TEST(RunDirListUpdate, WithAMalformedPublicKeyInstallsNothingAndAsksNothing) {
+    const testing::MinisignKeyPair key;
+    const std::string newer = DatabaseFile(20261105);
+    LoopbackHttpServer server;
+    server.Serve("/dfs.dat", HttpResponse(200, newer));
+    server.Serve("/dfs.dat.minisig", HttpResponse(200, key.Sign(newer)));
+    TempDir data;
+    testing::WriteFile(data / "dfs.dat", kOldDatabase);
+    testing::WriteFile(data / "dfs.new", "stale partial download");
+    for (const std::string& malformed :
+         {key.publicKey().substr(1), std::string("RW not a key"), key.publicKeyFile()}) {
+        EXPECT_EQ(RunDirListUpdate(data.path(), server.hostAndPort(), 0, malformed, QuickLimits()),
+                  DirListUpdateOutcome::kPublicKeyInvalid)
+            << malformed;
+    }
+    EXPECT_EQ(server.RequestCount(), 0u);
+    EXPECT_EQ(testing::FolderEntries(data.path()), std::set<std::string>{"dfs.dat"});
+}
+
+TEST(ListPublicKey, TheEnvironmentOverridesTheBuiltInKey) {
+    unsetenv("FEEDCASTER_LIST_PUBLIC_KEY");
+    EXPECT_EQ(ListPublicKey(), FEEDCASTER_DEFAULT_LIST_PUBLIC_KEY);
+    setenv("FEEDCASTER_LIST_PUBLIC_KEY", "", 1);
+    EXPECT_EQ(ListPublicKey(), FEEDCASTER_DEFAULT_LIST_PUBLIC_KEY);
+    setenv("FEEDCASTER_LIST_PUBLIC_KEY", "RWQkey", 1);
+    EXPECT_EQ(ListPublicKey(), "RWQkey");
+    unsetenv("FEEDCASTER_LIST_PUBLIC_KEY");
 }
 
 TEST(DirListUpdater, InstallsInTheBackground) {
@@ -149,7 +275,7 @@ TEST(DirListUpdater, InstallsInTheBackground) {
     TempDir data;
     testing::WriteFile(data / "dfs.dat", kOldDatabase);
 
-    DirListUpdater::Start(data.path(), server.hostAndPort(), 20261104);
+    DirListUpdater::Start(data.path(), server.hostAndPort(), 20261104, "");
     ASSERT_TRUE(server.WaitForRequests(1));
     // The worker is not joined; watch for its rename, with a limit only against a hung test.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -158,6 +284,26 @@ TEST(DirListUpdater, InstallsInTheBackground) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(testing::ReadFile(data / "dfs.dat"), DatabaseFile(20261105));
+}
+
+TEST(DirListUpdater, HandsThePublicKeyToTheWorker) {
+    const testing::MinisignKeyPair key;
+    LoopbackHttpServer server;
+    server.Serve("/dfs.dat", HttpResponse(200, DatabaseFile(20261105)));
+    TempDir data;
+    testing::WriteFile(data / "dfs.dat", kOldDatabase);
+
+    DirListUpdater::Start(data.path(), server.hostAndPort(), 20261104, key.publicKey());
+    // The worker asks for the signature, finds none and removes the download.
+    ASSERT_TRUE(server.WaitForRequests(2));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (testing::FolderEntries(data.path()).size() > 1 &&
+           std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(testing::FolderEntries(data.path()), std::set<std::string>{"dfs.dat"});
+    EXPECT_EQ(testing::ReadFile(data / "dfs.dat"), kOldDatabase);
+    EXPECT_EQ(server.Requests()[1].Target(), "/dfs.dat.minisig");
 }
 
 }  // namespace

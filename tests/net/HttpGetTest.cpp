@@ -19,9 +19,11 @@ namespace {
 using testing::HttpResponse;
 using testing::LoopbackHttpServer;
 using testing::QuickLimits;
+using testing::QuickTotalLimits;
 using testing::Redirect;
 using testing::ScriptedResponse;
 using testing::TempDir;
+using testing::TricklingResponse;
 
 HttpEndpoint Endpoint(const LoopbackHttpServer& server, std::string path) {
     auto endpoint = MakeHttpEndpoint(false, server.hostAndPort(), path);
@@ -238,6 +240,26 @@ TEST(HttpGetToFile, GivesUpOnAStalledServer) {
             HttpGetToFile("DirList", Endpoint(server, "/slow"), dir / "out", QuickLimits()));
         EXPECT_FALSE(std::filesystem::exists(dir / "out"));
     }
+}
+
+TEST(HttpGet, EndsATransferAtItsTotalLimitHoweverSteadilyItMoves) {
+    // 40 s at two bytes a second: the stall limit never fires, only the total limit can.
+    LoopbackHttpServer server;
+    server.Serve("/drip", TricklingResponse(std::string(80, 'd')));
+    TempDir dir;
+    EXPECT_FALSE(
+        HttpGetToFile("DirList", Endpoint(server, "/drip"), dir / "out", QuickTotalLimits()));
+    // The file existed from the first byte of the body on and is gone again.
+    EXPECT_TRUE(testing::FolderEntries(dir.path()).empty());
+    EXPECT_EQ(HttpGetText("FeedInfo", Endpoint(server, "/drip"), QuickTotalLimits()), std::nullopt);
+    EXPECT_EQ(server.RequestCount(), 2u);
+}
+
+TEST(HttpLimits, BoundEveryTransferInTotal) {
+    // The feed fetch and the version query use the defaults; the list download its own.
+    EXPECT_EQ(HttpLimits{}.totalTimeout, std::chrono::seconds(60));
+    EXPECT_EQ(DirListHttpLimits().totalTimeout, std::chrono::minutes(15));
+    EXPECT_EQ(DirListHttpLimits().stallTimeout, HttpLimits{}.stallTimeout);
 }
 
 TEST(HttpGetToFile, RefusesABodyAboveTheLimit) {

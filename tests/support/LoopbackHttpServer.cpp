@@ -248,6 +248,14 @@ ScriptedResponse Redirect(std::string location) {
     return HttpResponse(302, "", {"Location: " + location});
 }
 
+ScriptedResponse TricklingResponse(std::string body) {
+    const size_t bodySize = body.size();
+    ScriptedResponse response = HttpResponse(200, std::move(body));
+    response.trickleFrom = response.bytes.size() - bodySize;
+    response.trickleEvery = std::chrono::milliseconds(500);
+    return response;
+}
+
 std::string ReceivedRequest::Target() const {
     const size_t start = requestLine.find(' ') + 1;
     return requestLine.substr(start, requestLine.find(' ', start) - start);
@@ -411,7 +419,19 @@ void LoopbackHttpServer::HandleConnection(FileDescriptor socket) {
         return;
     }
     const std::string_view bytes = response.bytes;
-    if (!SendAll(fd, stop, bytes.substr(0, std::min(response.stallAfter, response.cutAfter)))) {
+    const std::string_view sent = bytes.substr(0, std::min(response.stallAfter, response.cutAfter));
+    if (response.trickleEvery.count() > 0) {
+        const size_t atOnce = std::min(response.trickleFrom, sent.size());
+        if (!SendAll(fd, stop, sent.substr(0, atOnce))) {
+            return;
+        }
+        for (size_t i = atOnce; i < sent.size(); ++i) {
+            if (WaitFor(-1, 0, stop, After(response.trickleEvery)) == Woken::kStopped ||
+                !SendAll(fd, stop, sent.substr(i, 1))) {
+                return;
+            }
+        }
+    } else if (!SendAll(fd, stop, sent)) {
         return;
     }
     if (response.stallAfter <= bytes.size() && response.stallAfter <= response.cutAfter) {

@@ -33,6 +33,12 @@ struct ScriptedResponse {
     // Wait this long before sending anything: a slow server. Stopping the server ends the wait
     // and closes the connection without an answer.
     std::chrono::milliseconds pauseBeforeSend{0};
+    // Above zero: the answer goes out one byte at a time with this pause before each byte, e.g.
+    // 500 ms for a server that sends two bytes a second, steady enough for any stall limit yet
+    // never done in reasonable time. The first `trickleFrom` bytes (say the head) go out at once.
+    // Stopping the server ends the trickle and the connection.
+    std::chrono::milliseconds trickleEvery{0};
+    size_t trickleFrom = 0;
     // How a cut ends the connection: false sends a plain FIN, so the peer reads an orderly end of
     // the stream after the bytes it got (a body shorter than its Content-Length); true closes with
     // SO_LINGER {1, 0}, which sends a reset, so the peer's next read fails with ECONNRESET.
@@ -47,6 +53,10 @@ ScriptedResponse HttpResponse(int status, std::string body,
 
 // A 302 whose Location header names `location`, with an empty body.
 ScriptedResponse Redirect(std::string location);
+
+// A 200 answer whose head comes at once and whose body comes at two bytes a second: a server
+// that never trips a stall limit and takes body.size() / 2 seconds to finish.
+ScriptedResponse TricklingResponse(std::string body);
 
 // One request the server received.
 struct ReceivedRequest {

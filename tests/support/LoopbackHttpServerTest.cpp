@@ -384,6 +384,26 @@ TEST(LoopbackHttpServer, AStallAtTheFullLengthKeepsTheConnectionOpenAfterTheAnsw
     EXPECT_EQ(client.ReadToEnd(), "");
 }
 
+TEST(LoopbackHttpServer, ATrickledAnswerComesWholeAndStopsWithTheServer) {
+    LoopbackHttpServer server;
+    ScriptedResponse quick = HttpResponse(200, "drip");
+    quick.trickleEvery = 1ms;
+    server.Serve("/drip", quick);
+    EXPECT_EQ(Get(server, "/drip"), quick.bytes);
+
+    auto slowServer = std::make_unique<LoopbackHttpServer>();
+    ScriptedResponse slow = HttpResponse(200, std::string(500, 's'));
+    slow.trickleEvery = 20ms;
+    slow.trickleFrom = 40;
+    slowServer->Serve("/slow", slow);
+    Client client(slowServer->port());
+    ASSERT_TRUE(client.Send("GET /slow HTTP/1.0\r\n\r\n"));
+    EXPECT_EQ(client.ReadExactly(43), slow.bytes.substr(0, 43));
+    slowServer.reset();
+    // The stop ended the trickle long before the answer was out.
+    EXPECT_LT(client.ReadToEnd().size(), slow.bytes.size() - 43);
+}
+
 TEST(LoopbackHttpServer, StopsWhileAnAnswerIsPaused) {
     auto server = std::make_unique<LoopbackHttpServer>();
     ScriptedResponse response = HttpResponse(200, "too late");
