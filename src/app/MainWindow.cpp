@@ -229,16 +229,11 @@ void MainWindow::EndProgram() {
         Finish();
         return;
     }
-    ShowMessage(*this,
-                {"The feed profiles could not be saved to " + error->Message() +
-                     "\n\nExit anyway? The changes to the feed profiles made since the start "
-                     "will be lost.",
-                 UserMessage::Icon::kQuestion},
-                [this](bool yes) {
-                    if (yes) {
-                        Finish();
-                    }
-                });
+    ShowMessage(*this, ProfileExitSaveFailureMessage(*error), [this](bool yes) {
+        if (yes) {
+            Finish();
+        }
+    });
 }
 
 void MainWindow::OnVersion() {

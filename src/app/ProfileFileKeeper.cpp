@@ -59,4 +59,11 @@ UserMessage ProfileSaveFailureMessage(const FileError& error) {
             UserMessage::Icon::kWarning};
 }
 
+UserMessage ProfileExitSaveFailureMessage(const FileError& error) {
+    return {"The feed profiles could not be saved to " + error.Message() +
+                "\n\nExit anyway? The changes to the feed profiles since they were last saved "
+                "will be lost.",
+            UserMessage::Icon::kQuestion};
+}
+
 }  // namespace feedcaster

@@ -51,4 +51,8 @@ private:
 // are kept in the window and saved again at the next change and at the end.
 UserMessage ProfileSaveFailureMessage(const FileError& error);
 
+// The question when the save at the end failed: the file, the reason, and whether to end anyway,
+// losing the changes since the profiles were last saved.
+UserMessage ProfileExitSaveFailureMessage(const FileError& error);
+
 }  // namespace feedcaster

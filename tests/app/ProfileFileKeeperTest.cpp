@@ -85,7 +85,13 @@ TEST(ProfileFileKeeper, TellsAFailureOnceUntilASaveWorksAgain) {
     EXPECT_FALSE(keeper.SaveChanges(store));
     EXPECT_FALSE(keeper.SaveChanges(store));
     EXPECT_TRUE(keeper.HasUnsavedChanges(store));
-    EXPECT_TRUE(keeper.SaveAtExit(store));
+    const SaveError atExit = keeper.SaveAtExit(store);
+    ASSERT_TRUE(atExit);
+    const UserMessage question = ProfileExitSaveFailureMessage(*atExit);
+    EXPECT_EQ(question.icon, UserMessage::Icon::kQuestion);
+    EXPECT_EQ(question.text.rfind("The feed profiles could not be saved to " + file.string(), 0),
+              0u);
+    EXPECT_NE(question.text.find("Exit anyway?"), std::string::npos);
 
     // Saving works again: the unsaved changes go in with the next save, even without a change.
     std::filesystem::remove_all(file);
