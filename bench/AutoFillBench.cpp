@@ -34,9 +34,9 @@
 #include "WindowFrames.h"
 #include "store/DirectoryRecord.h"
 #include "store/FeedProfile.h"
-#include "ui/submission/AutoFillPass.h"
-#include "ui/submission/FormFiller.h"
-#include "ui/submission/WebKitBrowser.h"
+#include "pages/submission/AutoFillPass.h"
+#include "pages/submission/FormFiller.h"
+#include "gtk/browser/WebKitBrowser.h"
 
 namespace feedcaster::bench {
 namespace {

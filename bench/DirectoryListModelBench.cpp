@@ -15,7 +15,7 @@
 #include "BenchData.h"
 #include "store/DirectoryDatabase.h"
 #include "support/PlainTextOrder.h"
-#include "ui/directories/DirectoryListModel.h"
+#include "pages/directories/DirectoryListModel.h"
 
 namespace feedcaster::bench {
 namespace {

@@ -29,9 +29,9 @@
 
 #include "BenchData.h"
 #include "WindowFrames.h"
-#include "app/PageHost.h"
-#include "ui/directories/DirectoryView.h"
-#include "ui/framework/AppStyle.h"
+#include "gtk/pages/PageHost.h"
+#include "gtk/pages/DirectoryView.h"
+#include "gtk/widgets/AppStyle.h"
 
 namespace feedcaster::bench {
 namespace {

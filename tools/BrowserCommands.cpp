@@ -11,11 +11,11 @@
 #include "ToolCommand.h"
 #include "store/DirectoryDatabase.h"
 #include "store/FeedProfileStore.h"
-#include "ui/submission/AutoFillPass.h"
-#include "ui/submission/FormFiller.h"
-#include "ui/submission/HintCheck.h"
-#include "ui/submission/NavigationPolicy.h"
-#include "ui/submission/WebKitBrowser.h"
+#include "pages/submission/AutoFillPass.h"
+#include "pages/submission/FormFiller.h"
+#include "pages/submission/HintCheck.h"
+#include "pages/submission/NavigationPolicy.h"
+#include "gtk/browser/WebKitBrowser.h"
 
 namespace feedcaster::tool {
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "ToolCommand.h"
-#include "app/AppSettings.h"
-#include "app/DataDirectory.h"
+#include "model/AppSettings.h"
+#include "model/DataDirectory.h"
 #include "net/DirListUpdate.h"
 #include "net/FeedFetch.h"
 #include "net/ListPublicKey.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/DataDirectory.h"
+#include "model/DataDirectory.h"
 #include "net/minisign/MinisignVerifier.h"
 #include "store/FileIo.h"
 #include "store/Scrambler.h"

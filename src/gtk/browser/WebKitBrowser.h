@@ -1,0 +1,88 @@
+#pragma once
+
+#include <glib.h>
+#include <gtkmm/widget.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "pages/submission/Browser.h"
+
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitNetworkSession WebKitNetworkSession;
+typedef struct _WebKitDownload WebKitDownload;
+typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
+
+namespace feedcaster {
+
+// The Browser operations on a WebKitGTK web view. Document reads and writes run as JavaScript in
+// a world of their own (the page's scripts cannot see or change it), with the data passed as
+// arguments, never spliced into script text.
+class WebKitBrowser : public Browser {
+public:
+    // Creates the web view; cookies and site data are kept under `storageDirectory`, so that
+    // logins on directory sites survive a restart.
+    explicit WebKitBrowser(const std::filesystem::path& storageDirectory);
+    // Creates the web view with a session that keeps nothing on disk: no cookies, no site data,
+    // no cache.
+    WebKitBrowser();
+    ~WebKitBrowser() override;
+    WebKitBrowser(const WebKitBrowser&) = delete;
+    WebKitBrowser& operator=(const WebKitBrowser&) = delete;
+
+    // The web view, to be placed in a window.
+    Gtk::Widget& widget() { return *widget_; }
+    WebKitWebView* view() const { return view_; }
+
+    void Navigate(const std::string& url) override;
+    void Stop() override;
+    void GoBack() override;
+    void GoForward() override;
+    void Reload(bool complete) override;
+    void Blank() override;
+    void SetDocumentCompleteHandler(std::function<void()> handler) override;
+    void SetAddressChangedHandler(std::function<void(const std::string&)> handler) override;
+    void SetDownloadRefusedHandler(std::function<void()> handler) override;
+    void TakeSnapshot(std::function<void(std::optional<DocumentSnapshot>)> done) override;
+    void TakeSnapshotOf(const std::vector<std::string>& names,
+                        std::function<void(std::optional<DocumentSnapshot>)> done) override;
+    void WriteValues(const DocumentSnapshot& snapshot, const std::vector<FieldWrite>& writes,
+                     std::function<void(bool written)> done) override;
+    void ReadActiveElement(std::function<void(std::optional<FormElement>)> done) override;
+    void WriteActiveElement(const std::string& value,
+                            std::function<void(bool written)> done) override;
+
+    // Runs `body` as the body of an async function with `arguments` (a GVariant dictionary, may
+    // be null) and hands its result as JSON text to `done`; nothing when the call failed.
+    void CallScript(const char* body, GVariant* arguments,
+                    std::function<void(std::optional<std::string>)> done);
+
+private:
+    // A snapshot of every field (`namesJson` empty) or of the named ones.
+    void Snapshot(const std::string& namesJson,
+                  std::function<void(std::optional<DocumentSnapshot>)> done);
+    // The view on `session_`, and its load signal.
+    void CreateView();
+    static void OnLoadChanged(WebKitWebView* view, int event, gpointer self);
+    static gboolean OnLoadFailed(WebKitWebView* view, int event, char* uri, GError* error,
+                                 gpointer self);
+    static void OnAddressChanged(WebKitWebView* view, GParamSpec* property, gpointer self);
+    static void OnDownloadStarted(WebKitNetworkSession* session, WebKitDownload* download,
+                                  gpointer self);
+    static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, int type,
+                                   gpointer self);
+    void DownloadRefused();
+
+    WebKitNetworkSession* session_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    Gtk::Widget* widget_ = nullptr;
+    std::function<void()> documentComplete_;
+    std::function<void(const std::string&)> addressChanged_;
+    std::function<void()> downloadRefused_;
+    // The load under way failed (or was cancelled by the next one): its end is no document.
+    bool loadFailed_ = false;
+    // Cleared when the browser goes, so that answers still on their way are dropped.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace feedcaster

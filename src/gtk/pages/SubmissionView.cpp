@@ -1,0 +1,381 @@
+#include "gtk/pages/SubmissionView.h"
+
+#include <gdkmm/clipboard.h>
+#include <gdkmm/display.h>
+#include <giomm/menu.h>
+
+#include "model/DisplayText.h"
+#include "gtk/widgets/Artwork.h"
+#include "gtk/widgets/KeyboardState.h"
+#include "gtk/widgets/MessageBox.h"
+#include "gtk/widgets/PageRankBar.h"
+#include "pages/submission/AutoFillPass.h"
+#include "pages/submission/SiteCheck.h"
+
+namespace feedcaster {
+namespace {
+
+// The status bar's panes: "Progress", "Connect", "Site" (the page's host) and "Hint", with their
+// widths.
+constexpr int kPaneWidths[4] = {100, 200, 260, 2000};
+constexpr size_t kProgressPane = 0;
+constexpr size_t kConnectPane = 1;
+constexpr size_t kSitePane = 2;
+constexpr size_t kHintPane = 3;
+
+std::array<Glib::RefPtr<Gdk::Texture>, 4> ButtonPictures(const std::string& name) {
+    return {LoadArtwork("browser-" + name + ".png"), LoadArtwork("browser-" + name + "-hover.png"),
+            LoadArtwork("browser-" + name + "-disabled.png"),
+            LoadArtwork("browser-" + name + "-pressed.png")};
+}
+
+Glib::RefPtr<Gio::Menu> BuildPasteMenu() {
+    auto menu = Gio::Menu::create();
+    auto section = Gio::Menu::create();
+    for (const PasteMenuItem& item : PasteMenuItems()) {
+        if (!item.command) {
+            menu->append_section(section);
+            section = Gio::Menu::create();
+            continue;
+        }
+        section->append(item.text,
+                        "paste.command(" + std::to_string(static_cast<int>(*item.command)) + ")");
+    }
+    menu->append_section(section);
+    return menu;
+}
+
+}  // namespace
+
+SubmissionView::SubmissionView(PageHost& host)
+    : host_(host),
+      back_(ButtonPictures("back"), "Back"),
+      forward_(ButtonPictures("forward"), "Forward"),
+      stop_(ButtonPictures("stop"), "Stop"),
+      reload_(ButtonPictures("reload"), "Reload") {
+    add_css_class("feedcaster-page");
+    Add(directoryBox_, {5, 2, 560, 68});
+    Add(browserBox_, {575, 2, 150, 68});
+    Add(directories_, {15, 22, 180, 24});
+    rankLabel_.set_xalign(0);
+    Add(rankLabel_, {205, 27, 44, 16});
+    rankBar_.set_draw_func([this](const Cairo::RefPtr<Cairo::Context>& cairo, int width,
+                                  int height) { DrawRankBar(cairo, width, height); });
+    Add(rankBar_, {251, 27, 60, 15});
+    Add(submitted_, {325, 24, 100, 22});
+    Add(nextDirectory_, {430, 20, 125, 28});
+    description_.set_xalign(0);
+    description_.set_ellipsize(Pango::EllipsizeMode::END);
+    Add(description_, {15, 50, 545, 16});
+    ImageButton* buttons[] = {&back_, &forward_, &stop_, &reload_};
+    for (int i = 0; i < 4; ++i) {
+        Add(*buttons[i], {590 + 32 * i, 26, 24, 24});
+    }
+    Add(return_);
+    for (size_t i = 0; i < panes_.size(); ++i) {
+        panes_[i].set_xalign(0);
+        panes_[i].set_size_request(kPaneWidths[i], -1);
+        panes_[i].set_ellipsize(Pango::EllipsizeMode::END);
+        panes_[i].set_margin_start(4);
+        statusBar_.append(panes_[i]);
+    }
+    panes_[kHintPane].set_text(std::string(kTipsText));
+    statusBar_.add_css_class("status-bar");
+    Add(statusBar_);
+    SetArrange([this](int width, int height) { Arrange(width, height); });
+
+    directories_.signal_changed().connect([this] { OnDirectoryChosen(); });
+    nextDirectory_.signal_clicked().connect([this] { OnNextDirectory(); });
+    submitted_.signal_toggled().connect([this] { OnSubmittedToggled(); });
+    return_.signal_clicked().connect([this] { host_.ShowPage(Page::kFeedInfo); });
+    back_.signal_clicked().connect([this] {
+        if (browser_) {
+            browser_->GoBack();
+        }
+    });
+    forward_.signal_clicked().connect([this] {
+        if (browser_) {
+            browser_->GoForward();
+        }
+    });
+    stop_.signal_clicked().connect([this] {
+        if (browser_) {
+            browser_->Stop();
+        }
+    });
+    reload_.signal_clicked().connect([this] {
+        if (browser_) {
+            browser_->Reload(ModifierHeld(*this, Gdk::ModifierType::SHIFT_MASK));
+        }
+    });
+
+    actions_ = Gio::SimpleActionGroup::create();
+    actions_->add_action_with_parameter(
+        "command", Glib::VARIANT_TYPE_INT32, [this](const Glib::VariantBase& parameter) {
+            const auto command = Glib::VariantBase::cast_dynamic<Glib::Variant<int>>(parameter);
+            OnMenuCommand(static_cast<MenuCommand>(command.get()));
+        });
+    insert_action_group("paste", actions_);
+    pasteMenu_.set_menu_model(BuildPasteMenu());
+    pasteMenu_.set_has_arrow(false);
+    pasteMenu_.set_halign(Gtk::Align::START);
+    AddPopover(pasteMenu_);
+}
+
+SubmissionView::~SubmissionView() {
+    *alive_ = false;
+    pasteMenu_.unparent();
+}
+
+void SubmissionView::CreateBrowser() {
+    browser_ = std::make_unique<WebKitBrowser>(host_.BrowserStorage());
+    browser_->SetDocumentCompleteHandler([this] { OnDocumentComplete(); });
+    browser_->SetAddressChangedHandler(
+        [this](const std::string& address) { OnAddressChanged(address); });
+    browser_->SetDownloadRefusedHandler([this] { OnDownloadRefused(); });
+    Add(browser_->widget());
+    // A right click (or right double click) in the page opens the paste menu. The press is taken
+    // before the page sees it, so the page's focused field keeps the focus for the paste.
+    rightClick_ = Gtk::GestureClick::create();
+    rightClick_->set_button(GDK_BUTTON_SECONDARY);
+    rightClick_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    rightClick_->signal_pressed().connect(
+        [this](int, double, double) { rightClick_->set_state(Gtk::EventSequenceState::CLAIMED); });
+    rightClick_->signal_released().connect(
+        [this](int, double x, double y) { ShowPasteMenu(x, y); });
+    browser_->widget().add_controller(rightClick_);
+    queue_allocate();
+}
+
+void SubmissionView::OnShown() {
+    visible_ = true;
+    if (!browser_) {
+        CreateBrowser();
+    }
+    run_.Start(host_.state(), host_.CheckedRecords());
+    const RunDisplay display = run_.Display(host_.state());
+    showing_ = true;
+    directories_.remove_all();
+    for (const std::string& name : display.entryNames) {
+        directories_.append(DisplayText(name));
+    }
+    if (run_.currentEntry()) {
+        directories_.set_active(static_cast<int>(*run_.currentEntry()));
+    }
+    showing_ = false;
+    PrepareNavigation();
+}
+
+void SubmissionView::OnHidden() {
+    visible_ = false;
+    pasteMenu_.popdown();
+}
+
+void SubmissionView::PrepareNavigation() {
+    ++navigation_;
+    const RunDisplay display = run_.Display(host_.state());
+    if (browser_) {
+        browser_->Stop();
+        browser_->Blank();
+    }
+    ShowDisplay();
+    SetPane(kSitePane, "");
+    SetPane(kHintPane, std::string(kTipsText));
+    if (browser_ && display.navigateTo) {
+        browser_->Navigate(*display.navigateTo);
+    }
+}
+
+void SubmissionView::ShowDisplay() {
+    const RunDisplay display = run_.Display(host_.state());
+    SetPane(kProgressPane, display.progress);
+    SetPane(kConnectPane, DisplayText(display.connect));
+    rankLabel_.set_text(display.rankLabel);
+    rankBar_.queue_draw();
+    description_.set_text(DisplayText(display.description));
+    showing_ = true;
+    submitted_.set_active(display.submitted);
+    showing_ = false;
+}
+
+void SubmissionView::SetPane(size_t pane, const std::string& text) {
+    // A text that begins with a tab is centred in its pane.
+    if (!text.empty() && text.front() == '\t') {
+        panes_[pane].set_xalign(0.5);
+        panes_[pane].set_text(text.substr(1));
+    } else {
+        panes_[pane].set_xalign(0);
+        panes_[pane].set_text(text);
+    }
+}
+
+void SubmissionView::OnDirectoryChosen() {
+    if (showing_ || directories_.get_active_row_number() < 0) {
+        return;
+    }
+    run_.Choose(static_cast<size_t>(directories_.get_active_row_number()));
+    if (browser_) {
+        browser_->widget().grab_focus();
+    }
+    PrepareNavigation();
+}
+
+void SubmissionView::OnNextDirectory() {
+    if (run_.Next() == SubmissionRun::NextStep::kFinished) {
+        // The feed page comes back once the message has been answered.
+        std::weak_ptr<bool> alive = alive_;
+        ShowMessage(host_.window(), {std::string(kFinishedText), UserMessage::Icon::kInformation},
+                    [this, alive](bool) {
+                        if (!alive.expired()) {
+                            host_.ShowPage(Page::kFeedInfo);
+                        }
+                    });
+        return;
+    }
+    showing_ = true;
+    directories_.set_active(static_cast<int>(*run_.currentEntry()));
+    showing_ = false;
+    PrepareNavigation();
+}
+
+void SubmissionView::OnSubmittedToggled() {
+    if (showing_) {
+        return;
+    }
+    run_.MarkSubmitted(host_.state(), submitted_.get_active());
+    host_.ProfilesChanged();
+    // Without a current directory or feed nothing was recorded; the box shows that.
+    showing_ = true;
+    submitted_.set_active(run_.Display(host_.state()).submitted);
+    showing_ = false;
+}
+
+void SubmissionView::OnDocumentComplete() {
+    std::weak_ptr<bool> alive = alive_;
+    AutoFill(PassOrigin::kAutomatic, [this, alive, navigation = navigation_] {
+        if (alive.expired()) {
+            return;
+        }
+        ++completedDocuments_;
+        // Not for a directory the run has moved on from.
+        if (navigation == navigation_) {
+            SetPane(kConnectPane, std::string(kCompleteText));
+        }
+    });
+}
+
+void SubmissionView::OnAddressChanged(const std::string& address) {
+    const DirectoryRecord* directory = run_.CurrentDirectory(host_.state());
+    SetPane(kSitePane, directory ? SiteCheck(directory->submitUrl).StatusText(address) : "");
+}
+
+void SubmissionView::OnDownloadRefused() {
+    ++refusedDownloads_;
+    SetPane(kHintPane, std::string(kDownloadRefusedText));
+}
+
+PassWanted SubmissionView::StillWanted() {
+    std::weak_ptr<bool> alive = alive_;
+    return [this, alive, navigation = navigation_] {
+        return !alive.expired() && visible_ && navigation == navigation_;
+    };
+}
+
+void SubmissionView::AutoFill(PassOrigin origin, std::function<void()> done) {
+    // Nothing is filled while the page is hidden: the run's feed may have changed meanwhile.
+    const AppState& state = host_.state();
+    const DirectoryRecord* directory = run_.CurrentDirectory(state);
+    const FeedProfile* profile = run_.CurrentProfile(state);
+    if (!browser_ || !visible_ || !directory || !profile) {
+        if (done) {
+            done();
+        }
+        return;
+    }
+    RunAutoFillPass(
+        *browser_, *directory, *profile, run_.tagList(), origin,
+        [done] {
+            if (done) {
+                done();
+            }
+        },
+        StillWanted());
+}
+
+void SubmissionView::OnMenuCommand(MenuCommand command, std::function<void()> done) {
+    const auto finish = [done] {
+        if (done) {
+            done();
+        }
+    };
+    if (!browser_) {
+        finish();
+        return;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    switch (command) {
+        case MenuCommand::kAutoFill:
+            // The user's own choice: it fills the page shown, on whatever site.
+            AutoFill(PassOrigin::kUser, done);
+            return;
+        case MenuCommand::kClearAll:
+            RunClearAllPass(*browser_, finish, StillWanted());
+            return;
+        case MenuCommand::kPasteFromClipboard:
+            get_clipboard()->read_text_async(
+                [this, alive, finish](Glib::RefPtr<Gio::AsyncResult>& result) {
+                    if (alive.expired()) {
+                        return;
+                    }
+                    Glib::ustring text;
+                    try {
+                        text = get_clipboard()->read_text_finish(result);
+                    } catch (const Glib::Error&) {
+                        // No text on the clipboard: nothing to paste.
+                        finish();
+                        return;
+                    }
+                    browser_->WriteActiveElement(text, [finish](bool) { finish(); });
+                });
+            return;
+        default:
+            break;
+    }
+    const FeedProfile* profile = run_.CurrentProfile(host_.state());
+    const auto text = profile ? FeedDetailFor(command, *profile) : std::nullopt;
+    if (!text) {
+        finish();
+        return;
+    }
+    browser_->WriteActiveElement(*text, [finish](bool) { finish(); });
+}
+
+void SubmissionView::ShowPasteMenu(double x, double y) {
+    if (!browser_ || !visible_) {
+        return;
+    }
+    double pageX = x, pageY = y;
+    browser_->widget().translate_coordinates(*this, x, y, pageX, pageY);
+    pasteMenu_.set_pointing_to(
+        Gdk::Rectangle(static_cast<int>(pageX), static_cast<int>(pageY), 1, 1));
+    pasteMenu_.popup();
+}
+
+void SubmissionView::Arrange(int width, int height) {
+    Place(return_, {width - 100, 23, 75, 34});
+    if (browser_) {
+        Place(browser_->widget(), {1, 76, width - 2, height - 96});
+    }
+    // A hundred pixels wider than the page, like a status bar whose grip lies beyond the edge.
+    Place(statusBar_, {0, height - 20, width + 100, 20});
+}
+
+void SubmissionView::DrawRankBar(const Cairo::RefPtr<Cairo::Context>& cairo, int width,
+                                 int height) {
+    // No bar while the run has no current directory.
+    if (const DirectoryRecord* directory = run_.CurrentDirectory(host_.state())) {
+        DrawPageRankBar(cairo, width, height, directory->pageRank);
+    }
+}
+
+}  // namespace feedcaster

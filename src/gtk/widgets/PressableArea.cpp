@@ -1,0 +1,66 @@
+#include "gtk/widgets/PressableArea.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm/eventcontrollerkey.h>
+#include <gtkmm/eventcontrollermotion.h>
+
+namespace feedcaster {
+
+PressableArea::PressableArea(const Glib::ustring& tooltip, bool takesFocus) {
+    set_cursor("pointer");
+    set_tooltip_text(tooltip);
+    Glib::Value<Glib::ustring> label;
+    label.init(Glib::Value<Glib::ustring>::value_type());
+    label.set(tooltip);
+    update_property(Gtk::Accessible::Property::LABEL, label);
+
+    gesture_ = Gtk::GestureClick::create();
+    gesture_->set_button(GDK_BUTTON_PRIMARY);
+    gesture_->signal_pressed().connect([this, takesFocus](int, double, double) {
+        if (takesFocus) {
+            grab_focus();
+        }
+        SetState(pressed_, true);
+    });
+    gesture_->signal_released().connect([this](int, double x, double y) {
+        const bool wasPressed = pressed_;
+        SetState(pressed_, false);
+        // Released outside the button: no click, as with any push button.
+        if (wasPressed && get_sensitive() && x >= 0 && y >= 0 && x < get_width() &&
+            y < get_height()) {
+            clicked_.emit();
+        }
+    });
+    gesture_->signal_stopped().connect([this] { SetState(pressed_, false); });
+    add_controller(gesture_);
+
+    auto motion = Gtk::EventControllerMotion::create();
+    motion->signal_enter().connect([this](double, double) { SetState(hovered_, true); });
+    motion->signal_leave().connect([this] { SetState(hovered_, false); });
+    add_controller(motion);
+    property_sensitive().signal_changed().connect([this] { queue_draw(); });
+
+    set_focusable(takesFocus);
+    if (takesFocus) {
+        auto keys = Gtk::EventControllerKey::create();
+        keys->signal_key_pressed().connect(
+            [this](guint key, guint, Gdk::ModifierType) {
+                if (key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_space) {
+                    clicked_.emit();
+                    return true;
+                }
+                return false;
+            },
+            false);
+        add_controller(keys);
+    }
+}
+
+void PressableArea::SetState(bool& state, bool value) {
+    if (state != value) {
+        state = value;
+        queue_draw();
+    }
+}
+
+}  // namespace feedcaster

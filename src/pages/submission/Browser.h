@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pages/submission/FormSnapshot.h"
+
+namespace feedcaster {
+
+// The text inputs and text areas of the browser's top-level document, in document order (frames
+// are other documents and are not entered), taken at one moment. Writes name elements by their
+// index in `elements`; they reach the elements only while `token` still names this snapshot, so
+// a write can never land in a page that has been replaced since.
+struct DocumentSnapshot {
+    std::string token;
+    std::vector<FormElement> elements;
+    // The address of the document the elements belong to (its document.URL).
+    std::string address;
+};
+
+// What the submission run needs of an embedded web browser. Every operation returns at once;
+// answers come back through the callbacks, on the thread that owns the browser. A failed call
+// gives nothing and the caller skips its work.
+class Browser {
+public:
+    virtual ~Browser() = default;
+
+    virtual void Navigate(const std::string& url) = 0;
+    virtual void Stop() = 0;
+    virtual void GoBack() = 0;
+    virtual void GoForward() = 0;
+    // `complete`: bypass the cache (the user held Shift).
+    virtual void Reload(bool complete) = 0;
+    // Empties the document on show at once, before the next page arrives.
+    virtual void Blank() = 0;
+
+    // Runs `handler` each time a document has finished loading.
+    virtual void SetDocumentCompleteHandler(std::function<void()> handler) = 0;
+    // Runs `handler` with the page's address each time it changes (a new load, a redirect, a
+    // move within the page).
+    virtual void SetAddressChangedHandler(std::function<void(const std::string&)> handler) = 0;
+    // The browser saves no download: each one a page starts is cancelled before anything is
+    // written. Runs `handler` each time that happens.
+    virtual void SetDownloadRefusedHandler(std::function<void()> handler) = 0;
+
+    virtual void TakeSnapshot(std::function<void(std::optional<DocumentSnapshot>)> done) = 0;
+    // The same, holding only the inputs and text areas whose name is one of `names`.
+    virtual void TakeSnapshotOf(const std::vector<std::string>& names,
+                                std::function<void(std::optional<DocumentSnapshot>)> done) = 0;
+    // Replaces the values of the snapshot's elements as `writes` say; true when they were
+    // written. Pages see each write as typing: through the value setter, then "input" and
+    // "change" events.
+    virtual void WriteValues(const DocumentSnapshot& snapshot,
+                             const std::vector<FieldWrite>& writes,
+                             std::function<void(bool written)> done) = 0;
+
+    // The element with the keyboard focus (its tag, type, name and value), if any.
+    virtual void ReadActiveElement(std::function<void(std::optional<FormElement>)> done) = 0;
+    // Replaces the whole value of the focused element when it is an input or a text area.
+    virtual void WriteActiveElement(const std::string& value,
+                                    std::function<void(bool written)> done) = 0;
+};
+
+}  // namespace feedcaster

@@ -1,0 +1,120 @@
+#include "gtk/support/WindowDriver.h"
+
+#include <glibmm/main.h>
+#include <gtk/gtk.h>
+#include <gtkmm/init.h>
+
+#include <memory>
+#include <thread>
+
+namespace feedcaster::testing {
+namespace {
+
+struct RenderNodeDeleter {
+    void operator()(GskRenderNode* node) const { gsk_render_node_unref(node); }
+};
+struct ObjectDeleter {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+}  // namespace
+
+void InitGtkOnce() {
+    static const bool ready = [] {
+        gtk_init();
+        Gtk::init_gtkmm_internals();
+        return true;
+    }();
+    (void)ready;
+}
+
+std::unique_ptr<MainWindow> StartMainWindow(const std::filesystem::path& dataDirectory,
+                                            const std::string& updateHost,
+                                            AddressOpener openAddress) {
+    InitGtkOnce();
+    MainWindowOptions options;
+    options.paths = {dataDirectory, dataDirectory};
+    options.openAddress = std::move(openAddress);
+    options.updateHost = updateHost;
+    options.startDirListUpdater = false;
+    auto window = std::make_unique<MainWindow>(std::move(options));
+    window->present();
+    PumpUntil([&] { return window->get_width() > 0; });
+    Pump();
+    return window;
+}
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    auto context = Glib::MainContext::get_default();
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        if (!context->iteration(false)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    return true;
+}
+
+void Pump(std::chrono::milliseconds settle) {
+    auto context = Glib::MainContext::get_default();
+    const auto end = std::chrono::steady_clock::now() + settle;
+    while (std::chrono::steady_clock::now() < end) {
+        while (context->iteration(false)) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+Gtk::MessageDialog* OpenMessageDialog() {
+    for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+        if (auto* dialog = dynamic_cast<Gtk::MessageDialog*>(window);
+            dialog && dialog->get_visible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+std::string MessageText(Gtk::MessageDialog& dialog) {
+    return dialog.property_text().get_value();
+}
+
+bool SaveAsPng(Gtk::Widget& widget, const std::filesystem::path& file) {
+    const int width = widget.get_width();
+    const int height = widget.get_height();
+    GtkNative* native = gtk_widget_get_native(widget.gobj());
+    if (width <= 0 || height <= 0 || !native) {
+        return false;
+    }
+    std::unique_ptr<GdkPaintable, ObjectDeleter> paintable(gtk_widget_paintable_new(widget.gobj()));
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    gdk_paintable_snapshot(paintable.get(), snapshot, width, height);
+    std::unique_ptr<GskRenderNode, RenderNodeDeleter> node(gtk_snapshot_free_to_node(snapshot));
+    if (!node) {
+        return false;
+    }
+    const graphene_rect_t bounds =
+        GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
+    std::unique_ptr<GdkTexture, ObjectDeleter> texture(
+        gsk_renderer_render_texture(gtk_native_get_renderer(native), node.get(), &bounds));
+    return texture && gdk_texture_save_to_png(texture.get(), file.c_str());
+}
+
+void EmitClick(Gtk::Widget& widget, double x, double y) {
+    std::unique_ptr<GListModel, ObjectDeleter> controllers(
+        gtk_widget_observe_controllers(widget.gobj()));
+    const guint count = g_list_model_get_n_items(controllers.get());
+    for (guint i = 0; i < count; ++i) {
+        std::unique_ptr<GObject, ObjectDeleter> controller(
+            static_cast<GObject*>(g_list_model_get_item(controllers.get(), i)));
+        if (GTK_IS_GESTURE_CLICK(controller.get())) {
+            g_signal_emit_by_name(controller.get(), "pressed", 1, x, y);
+            g_signal_emit_by_name(controller.get(), "released", 1, x, y);
+        }
+    }
+}
+
+}  // namespace feedcaster::testing

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtkmm/messagedialog.h>
+#include <gtkmm/widget.h>
+#include <gtkmm/window.h>
+
+#include "gtk/window/MainWindow.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace feedcaster::testing {
+
+// Starts GTK and gtkmm once per process. Call it after the test home is in place, so that GTK
+// reads no settings of the real user.
+void InitGtkOnce();
+
+// A main window on `dataDirectory` (its own data, no update worker), shown and sized.
+std::unique_ptr<MainWindow> StartMainWindow(const std::filesystem::path& dataDirectory,
+                                            const std::string& updateHost,
+                                            AddressOpener openAddress = {});
+
+// Runs the main loop until `done` holds or `limit` passes (only a guard against a hung test);
+// tells whether `done` holds.
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// Runs the main loop for whatever is pending now, plus `settle` of quiet time for frames.
+void Pump(std::chrono::milliseconds settle = std::chrono::milliseconds(50));
+
+// The message box on screen, if any, newest first.
+Gtk::MessageDialog* OpenMessageDialog();
+
+// The text of a message dialog (its primary text).
+std::string MessageText(Gtk::MessageDialog& dialog);
+
+// Draws `widget` as it is on screen into a PNG file; false when it has no size yet.
+bool SaveAsPng(Gtk::Widget& widget, const std::filesystem::path& file);
+
+// Clicks a widget's GestureClick the way a mouse would: press and release at (x, y) with the
+// primary button.
+void EmitClick(Gtk::Widget& widget, double x = 5, double y = 5);
+
+}  // namespace feedcaster::testing
