@@ -32,11 +32,11 @@
 
 #include "BenchData.h"
 #include "WindowFrames.h"
-#include "store/DirectoryRecord.h"
-#include "store/FeedProfile.h"
+#include "gtk/browser/WebKitBrowser.h"
 #include "pages/submission/AutoFillPass.h"
 #include "pages/submission/FormFiller.h"
-#include "gtk/browser/WebKitBrowser.h"
+#include "store/DirectoryRecord.h"
+#include "store/FeedProfile.h"
 
 namespace feedcaster::bench {
 namespace {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "BenchData.h"
+#include "pages/directories/DirectoryListModel.h"
 #include "store/DirectoryDatabase.h"
 #include "support/PlainTextOrder.h"
-#include "pages/directories/DirectoryListModel.h"
 
 namespace feedcaster::bench {
 namespace {

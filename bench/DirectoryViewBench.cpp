@@ -29,8 +29,8 @@
 
 #include "BenchData.h"
 #include "WindowFrames.h"
-#include "gtk/pages/PageHost.h"
 #include "gtk/pages/DirectoryView.h"
+#include "gtk/pages/PageHost.h"
 #include "gtk/widgets/AppStyle.h"
 
 namespace feedcaster::bench {

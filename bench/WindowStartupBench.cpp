@@ -20,9 +20,9 @@
 
 #include "BenchData.h"
 #include "WindowFrames.h"
+#include "gtk/window/MainWindow.h"
 #include "model/AppSettings.h"
 #include "model/DataDirectory.h"
-#include "gtk/window/MainWindow.h"
 #include "store/Scrambler.h"
 
 namespace feedcaster::bench {

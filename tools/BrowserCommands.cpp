@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "ToolCommand.h"
-#include "store/DirectoryDatabase.h"
-#include "store/FeedProfileStore.h"
+#include "gtk/browser/WebKitBrowser.h"
 #include "pages/submission/AutoFillPass.h"
 #include "pages/submission/FormFiller.h"
 #include "pages/submission/HintCheck.h"
 #include "pages/submission/NavigationPolicy.h"
-#include "gtk/browser/WebKitBrowser.h"
+#include "store/DirectoryDatabase.h"
+#include "store/FeedProfileStore.h"
 
 namespace feedcaster::tool {
 

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <iostream>
 
+#include "gtk/support/WindowDriver.h"
 #include "gtk/window/MainWindow.h"
 #include "support/LoopbackHttpServer.h"
-#include "gtk/support/WindowDriver.h"
 
 namespace fs = std::filesystem;
 using namespace feedcaster;

@@ -11,12 +11,12 @@
 
 #include <cmath>
 
-#include "model/DisplayText.h"
 #include "gtk/widgets/KeyboardState.h"
 #include "gtk/widgets/MessageBox.h"
+#include "gtk/widgets/PageRankBar.h"
+#include "model/DisplayText.h"
 #include "pages/layout/DirectoryPageLayout.h"
 #include "pages/layout/PageLayouts.h"
-#include "gtk/widgets/PageRankBar.h"
 
 namespace feedcaster {
 namespace {

@@ -12,10 +12,10 @@
 
 #include <array>
 
-#include "gtk/pages/PageHost.h"
-#include "pages/directories/DirectoryListModel.h"
 #include "gtk/pages/DirectoryRowList.h"
+#include "gtk/pages/PageHost.h"
 #include "gtk/widgets/PixelLayout.h"
+#include "pages/directories/DirectoryListModel.h"
 
 namespace feedcaster {
 

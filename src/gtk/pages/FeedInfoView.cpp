@@ -2,9 +2,9 @@
 
 #include <gtkmm/eventcontrollerfocus.h>
 
+#include "gtk/widgets/MessageBox.h"
 #include "model/DisplayText.h"
 #include "net/FeedInfoFetcher.h"
-#include "gtk/widgets/MessageBox.h"
 #include "pages/layout/PageLayouts.h"
 
 namespace feedcaster {

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "gtk/pages/PageHost.h"
-#include "pages/feedinfo/FeedInfoPageLogic.h"
 #include "gtk/widgets/PixelLayout.h"
+#include "pages/feedinfo/FeedInfoPageLogic.h"
 
 namespace feedcaster {
 

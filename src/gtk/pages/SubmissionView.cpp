@@ -4,11 +4,11 @@
 #include <gdkmm/display.h>
 #include <giomm/menu.h>
 
-#include "model/DisplayText.h"
 #include "gtk/widgets/Artwork.h"
 #include "gtk/widgets/KeyboardState.h"
 #include "gtk/widgets/MessageBox.h"
 #include "gtk/widgets/PageRankBar.h"
+#include "model/DisplayText.h"
 #include "pages/submission/AutoFillPass.h"
 #include "pages/submission/SiteCheck.h"
 

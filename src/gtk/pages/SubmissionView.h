@@ -15,13 +15,13 @@
 #include <functional>
 #include <memory>
 
+#include "gtk/browser/WebKitBrowser.h"
 #include "gtk/pages/PageHost.h"
 #include "gtk/widgets/ImageButton.h"
 #include "gtk/widgets/PixelLayout.h"
 #include "pages/submission/AutoFillPass.h"
 #include "pages/submission/PasteMenu.h"
 #include "pages/submission/SubmissionRun.h"
-#include "gtk/browser/WebKitBrowser.h"
 
 namespace feedcaster {
 

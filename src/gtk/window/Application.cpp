@@ -9,9 +9,9 @@
 #include <csignal>
 #include <iostream>
 
+#include "gtk/widgets/MessageBox.h"
 #include "model/StartupMessages.h"
 #include "net/UpdateHost.h"
-#include "gtk/widgets/MessageBox.h"
 
 namespace feedcaster {
 namespace {

@@ -3,14 +3,14 @@
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/shortcutcontroller.h>
 
+#include "gtk/widgets/AppStyle.h"
+#include "gtk/widgets/Artwork.h"
+#include "gtk/widgets/MessageBox.h"
 #include "model/DataDirectory.h"
 #include "model/StartupMessages.h"
 #include "model/VendorAddresses.h"
 #include "net/ContextDelivery.h"
 #include "net/DirListUpdater.h"
-#include "gtk/widgets/AppStyle.h"
-#include "gtk/widgets/Artwork.h"
-#include "gtk/widgets/MessageBox.h"
 #include "pages/layout/PageLayouts.h"
 
 namespace feedcaster {

@@ -7,18 +7,18 @@
 #include <memory>
 #include <string>
 
-#include "model/AppSettings.h"
-#include "gtk/window/HeaderBand.h"
-#include "gtk/pages/PageHost.h"
-#include "model/ProfileFileKeeper.h"
-#include "model/Startup.h"
-#include "gtk/window/VersionDialog.h"
 #include "gtk/pages/DirectoryView.h"
 #include "gtk/pages/FeedInfoView.h"
+#include "gtk/pages/PageHost.h"
+#include "gtk/pages/SubmissionView.h"
 #include "gtk/widgets/HeaderButton.h"
 #include "gtk/widgets/LinkLabel.h"
 #include "gtk/widgets/PixelLayout.h"
-#include "gtk/pages/SubmissionView.h"
+#include "gtk/window/HeaderBand.h"
+#include "gtk/window/VersionDialog.h"
+#include "model/AppSettings.h"
+#include "model/ProfileFileKeeper.h"
+#include "model/Startup.h"
 
 namespace feedcaster {
 

@@ -6,8 +6,8 @@
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
-#include "net/VersionCheck.h"
 #include "gtk/widgets/LinkLabel.h"
+#include "net/VersionCheck.h"
 
 namespace feedcaster {
 

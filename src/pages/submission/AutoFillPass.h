@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "pages/submission/Browser.h"
 #include "store/DirectoryRecord.h"
 #include "store/FeedProfile.h"
-#include "pages/submission/Browser.h"
 
 namespace feedcaster {
 

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "pages/submission/FormSnapshot.h"
 #include "store/DirectoryRecord.h"
 #include "store/FeedProfile.h"
-#include "pages/submission/FormSnapshot.h"
 
 namespace feedcaster {
 

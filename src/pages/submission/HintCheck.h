@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "store/DirectoryRecord.h"
 #include "pages/submission/FormSnapshot.h"
+#include "store/DirectoryRecord.h"
 
 namespace feedcaster {
 

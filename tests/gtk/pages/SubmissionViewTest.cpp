@@ -8,19 +8,20 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "gtk/support/WindowDriver.h"
 #include "gtk/window/MainWindow.h"
+#include "pages/submission/NavigationPolicy.h"
+#include "pages/submission/SiteCheck.h"
 #include "store/FeedProfileStore.h"
 #include "store/Scrambler.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestEnvironment.h"
-#include "pages/submission/NavigationPolicy.h"
-#include "pages/submission/SiteCheck.h"
-#include "gtk/support/WindowDriver.h"
 
 namespace feedcaster {
 namespace {
@@ -178,6 +179,23 @@ protected:
                    const char* uri = webkit_web_view_get_uri(page.browser()->view());
                    return uri && uri == address;
                });
+    }
+
+    // Waits as WaitForAddress does, for a load that moves to another site. On a heavily loaded
+    // machine WebKit 2.50 now and then fails such a load at its change of web process ("WebKit
+    // encountered an internal error", also without this program's handlers): the page then stays
+    // without a document, and the load is started once more at `retry`.
+    bool WaitForOtherSite(SubmissionView& page, int count, const std::string& address,
+                          const std::string& retry) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (WaitForAddress(page, count, address)) {
+                return true;
+            }
+            std::cerr << "note: WebKit dropped the load; it is started again at " << retry << "\n";
+            page.browser()->Stop();
+            page.browser()->Navigate(retry);
+        }
+        return false;
     }
 
     TempDir data_;
@@ -347,38 +365,41 @@ TEST_F(SubmissionTest, TheBrowserFolderAndWhatItHeldAreTheOwnersOnly) {
     EXPECT_EQ(info.st_mode & 077, 0u);
 }
 
-TEST_F(SubmissionTest, TheAutomaticFillStaysOnTheDirectorysSite) {
-    // Gamma, then Hop, whose address redirects to another site.
-    SubmissionView& page = StartRun({0, 3});
+TEST_F(SubmissionTest, TheAutomaticFillFollowsAScriptOnlyWithinTheSite) {
+    SubmissionView& page = StartRun({0});
     ASSERT_TRUE(WaitForAddress(page, 1, server_.Url("/form.html")));
     EXPECT_EQ(Fields(page).at("mail"), "ann@example.org");
+    EXPECT_EQ(page.statusPanes()[2].get_text(), "127.0.0.1");
     // A page's script that moves on within the site is followed; one that moves to another site
-    // is not.
+    // is not, and the status bar says where the page is.
     RunScript(page, "location = '/second.html'; return 'ok';");
     ASSERT_TRUE(WaitForAddress(page, 2, server_.Url("/second.html")));
     EXPECT_EQ(Fields(page).at("rss"), "http://feed.example/rss");
-    EXPECT_EQ(page.statusPanes()[2].get_text(), "127.0.0.1");
     RunScript(page, "location = location.href.replace('127.0.0.1', 'localhost'); return 'ok';");
-    ASSERT_TRUE(WaitForAddress(page, 3, otherSite_ + "/second.html"));
+    ASSERT_TRUE(
+        WaitForOtherSite(page, 3, otherSite_ + "/second.html", otherSite_ + "/second.html"));
     EXPECT_EQ(Fields(page).at("rss"), "");
-    const std::string leftSite = "localhost" + std::string(kOtherSiteNote);
-    EXPECT_EQ(std::string(page.statusPanes()[2].get_text()), leftSite);
+    EXPECT_EQ(std::string(page.statusPanes()[2].get_text()),
+              "localhost" + std::string(kOtherSiteNote));
+}
 
-    // A redirect to another site: its form is left as it came.
-    g_signal_emit_by_name(page.nextDirectory().gobj(), "clicked");
+TEST_F(SubmissionTest, TheAutomaticFillLeavesAFormOnTheSiteARedirectLedTo) {
+    SubmissionView& page = StartRun({3});
     ASSERT_EQ(page.directories().get_active_text(), "Hop");
-    ASSERT_TRUE(WaitForAddress(page, 4, otherSite_ + "/form.html"));
+    ASSERT_TRUE(WaitForOtherSite(page, 1, otherSite_ + "/form.html", server_.Url("/hop")));
     const auto fields = Fields(page);
     EXPECT_EQ(fields.at("rss"), "Enter your feed URL");
     EXPECT_EQ(fields.at("mail"), "");
     EXPECT_EQ(fields.at("title"), "");
     EXPECT_EQ(fields.at("tracked"), "");
-    EXPECT_EQ(std::string(page.statusPanes()[2].get_text()), leftSite);
+    EXPECT_EQ(std::string(page.statusPanes()[2].get_text()),
+              "localhost" + std::string(kOtherSiteNote));
     // The user's own "Auto Fill" from the paste menu fills the page shown, wherever it is.
     bool done = false;
     page.OnMenuCommand(MenuCommand::kAutoFill, [&] { done = true; });
     ASSERT_TRUE(PumpUntil([&] { return done; }));
     EXPECT_EQ(Fields(page).at("mail"), "ann@example.org");
+    EXPECT_EQ(Fields(page).at("tracked"), "seen:http://feed.example/rss");
 }
 
 TEST_F(SubmissionTest, TheMenusAutoFillWorksOnAPageOfNoSiteThatIsNotASecureContext) {

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "gtk/window/Application.h"
+#include "pages/layout/PageLayouts.h"
 #include "store/DataFolderLock.h"
 #include "store/FeedProfileStore.h"
 #include "support/ProgramRun.h"
 #include "support/TestEnvironment.h"
-#include "pages/layout/PageLayouts.h"
 
 extern char** environ;
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "gtk/support/WindowDriver.h"
 #include "gtk/window/MainWindow.h"
 #include "model/VendorAddresses.h"
 #include "store/FeedProfileStore.h"
 #include "store/Scrambler.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestEnvironment.h"
-#include "gtk/support/WindowDriver.h"
 
 namespace feedcaster {
 namespace {
