@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "model/LifetimeGuard.h"
 #include "pages/submission/Browser.h"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -82,7 +83,7 @@ private:
     // The load under way failed (or was cancelled by the next one): its end is no document.
     bool loadFailed_ = false;
     // Cleared when the browser goes, so that answers still on their way are dropped.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeGuard lifetime_;
 };
 
 }  // namespace feedcaster

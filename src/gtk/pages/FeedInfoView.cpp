@@ -76,7 +76,7 @@ FeedInfoView::FeedInfoView(PageHost& host) : host_(host), logic_(host.state()) {
 }
 
 FeedInfoView::~FeedInfoView() {
-    *alive_ = false;
+    lifetime_.Revoke();
 }
 
 Gtk::Entry& FeedInfoView::feedUrlEntry() {
@@ -142,10 +142,10 @@ void FeedInfoView::OnFeedUrlLeft() {
     if (!toFetch) {
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
+    const LifetimeGuard::Token alive = lifetime_.token();
     FeedInfoFetcher::Start(Glib::MainContext::get_default(), *toFetch,
                            [this, alive, url = *toFetch](const FeedChannelInfo& channel) {
-                               if (alive.expired()) {
+                               if (!alive.alive()) {
                                    return;
                                }
                                // A result for a feed the page has since left is dropped.

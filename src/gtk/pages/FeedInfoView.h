@@ -13,6 +13,7 @@
 
 #include "gtk/pages/PageHost.h"
 #include "gtk/widgets/PixelLayout.h"
+#include "model/LifetimeGuard.h"
 #include "pages/feedinfo/FeedInfoPageLogic.h"
 
 namespace feedcaster {
@@ -57,7 +58,7 @@ private:
     FeedInfoPageLogic logic_;
     // Set while the page writes its own controls, whose change signals are then not the user's.
     bool showing_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeGuard lifetime_;
 
     Gtk::Frame infoBox_{"Feed Information"};
     Gtk::Frame tipsBox_{"Tips"};

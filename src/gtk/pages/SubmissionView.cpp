@@ -123,7 +123,7 @@ SubmissionView::SubmissionView(PageHost& host)
 }
 
 SubmissionView::~SubmissionView() {
-    *alive_ = false;
+    lifetime_.Revoke();
     pasteMenu_.unparent();
 }
 
@@ -223,10 +223,10 @@ void SubmissionView::OnDirectoryChosen() {
 void SubmissionView::OnNextDirectory() {
     if (run_.Next() == SubmissionRun::NextStep::kFinished) {
         // The feed page comes back once the message has been answered.
-        std::weak_ptr<bool> alive = alive_;
+        const LifetimeGuard::Token alive = lifetime_.token();
         ShowMessage(host_.window(), {std::string(kFinishedText), UserMessage::Icon::kInformation},
                     [this, alive](bool) {
-                        if (!alive.expired()) {
+                        if (alive.alive()) {
                             host_.ShowPage(Page::kFeedInfo);
                         }
                     });
@@ -251,9 +251,9 @@ void SubmissionView::OnSubmittedToggled() {
 }
 
 void SubmissionView::OnDocumentComplete() {
-    std::weak_ptr<bool> alive = alive_;
+    const LifetimeGuard::Token alive = lifetime_.token();
     AutoFill(PassOrigin::kAutomatic, [this, alive, navigation = navigation_] {
-        if (alive.expired()) {
+        if (!alive.alive()) {
             return;
         }
         ++completedDocuments_;
@@ -275,9 +275,9 @@ void SubmissionView::OnDownloadRefused() {
 }
 
 PassWanted SubmissionView::StillWanted() {
-    std::weak_ptr<bool> alive = alive_;
+    const LifetimeGuard::Token alive = lifetime_.token();
     return [this, alive, navigation = navigation_] {
-        return !alive.expired() && visible_ && navigation == navigation_;
+        return alive.alive() && visible_ && navigation == navigation_;
     };
 }
 
@@ -312,7 +312,7 @@ void SubmissionView::OnMenuCommand(MenuCommand command, std::function<void()> do
         finish();
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
+    const LifetimeGuard::Token alive = lifetime_.token();
     switch (command) {
         case MenuCommand::kAutoFill:
             // The user's own choice: it fills the page shown, on whatever site.
@@ -324,7 +324,7 @@ void SubmissionView::OnMenuCommand(MenuCommand command, std::function<void()> do
         case MenuCommand::kPasteFromClipboard:
             get_clipboard()->read_text_async(
                 [this, alive, finish](Glib::RefPtr<Gio::AsyncResult>& result) {
-                    if (alive.expired()) {
+                    if (!alive.alive()) {
                         return;
                     }
                     Glib::ustring text;

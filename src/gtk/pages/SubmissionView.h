@@ -19,6 +19,7 @@
 #include "gtk/pages/PageHost.h"
 #include "gtk/widgets/ImageButton.h"
 #include "gtk/widgets/PixelLayout.h"
+#include "model/LifetimeGuard.h"
 #include "pages/submission/AutoFillPass.h"
 #include "pages/submission/PasteMenu.h"
 #include "pages/submission/SubmissionRun.h"
@@ -96,7 +97,7 @@ private:
     // Counts the navigations to directories: a pass or a "Complete" that belongs to an earlier
     // one is dropped.
     int navigation_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeGuard lifetime_;
 
     Gtk::Frame directoryBox_{"Directory"};
     Gtk::ComboBoxText directories_;

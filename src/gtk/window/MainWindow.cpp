@@ -79,7 +79,7 @@ MainWindow::MainWindow(MainWindowOptions options)
 }
 
 MainWindow::~MainWindow() {
-    *alive_ = false;
+    lifetime_.Revoke();
     // The pages are members and go before the GTK window does: take them out of the window
     // first, so that its destruction finds no focus or child of theirs.
     unset_focus();
@@ -239,10 +239,10 @@ void MainWindow::EndProgram() {
 void MainWindow::OnVersion() {
     // One query at a time; the window goes on working while it runs.
     version_.set_sensitive(false);
-    std::weak_ptr<bool> alive = alive_;
+    const LifetimeGuard::Token alive = lifetime_.token();
     StartVersionQuery(Glib::MainContext::get_default(), options_.updateHost,
                       [this, alive](const LatestVersion& latest) {
-                          if (alive.expired()) {
+                          if (!alive.alive()) {
                               return;
                           }
                           version_.set_sensitive(true);

@@ -17,6 +17,7 @@
 #include "gtk/window/HeaderBand.h"
 #include "gtk/window/VersionDialog.h"
 #include "model/AppSettings.h"
+#include "model/LifetimeGuard.h"
 #include "model/ProfileFileKeeper.h"
 #include "model/Startup.h"
 
@@ -94,7 +95,7 @@ private:
     ProfileFileKeeper profileKeeper_;
     Page visiblePage_ = Page::kFeedInfo;
     // Cleared when the window goes, so that late worker results are dropped.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeGuard lifetime_;
 
     PixelLayout layout_;
     HeaderBand band_;
