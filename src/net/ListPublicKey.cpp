@@ -1,15 +1,11 @@
 #include "net/ListPublicKey.h"
 
-#include <cstdlib>
+#include "model/EnvironmentSetting.h"
 
 namespace feedcaster {
 
 std::string ListPublicKey() {
-    const char* overridden = std::getenv("FEEDCASTER_LIST_PUBLIC_KEY");
-    if (overridden != nullptr && *overridden != '\0') {
-        return overridden;
-    }
-    return FEEDCASTER_DEFAULT_LIST_PUBLIC_KEY;
+    return EnvironmentSetting("FEEDCASTER_LIST_PUBLIC_KEY", FEEDCASTER_DEFAULT_LIST_PUBLIC_KEY);
 }
 
 }  // namespace feedcaster

@@ -1,15 +1,11 @@
 #include "net/UpdateHost.h"
 
-#include <cstdlib>
+#include "model/EnvironmentSetting.h"
 
 namespace feedcaster {
 
 std::string UpdateHost() {
-    const char* overridden = std::getenv("FEEDCASTER_UPDATE_HOST");
-    if (overridden != nullptr && *overridden != '\0') {
-        return overridden;
-    }
-    return FEEDCASTER_DEFAULT_UPDATE_HOST;
+    return EnvironmentSetting("FEEDCASTER_UPDATE_HOST", FEEDCASTER_DEFAULT_UPDATE_HOST);
 }
 
 }  // namespace feedcaster
