@@ -1,9 +1,9 @@
 // One auto-fill pass in a real WebKit web view, on generated forms of 100, 1,000 and 10,000 fields,
 // against the cheapest thing the pass could cost: an empty script round trip through the same
-// browser adapter (WebKitBrowser::CallScript with "return JSON.stringify(true);"), in the same run
-// on the same page. The parts of the pass are timed alone too, so that the report says where its
-// time goes: the snapshot (script, JSON text, parse), FillForm on that snapshot (C++ only) and the
-// writes (one script call that sets each value and raises "input" and "change").
+// web view and script world as the adapter's calls ("return JSON.stringify(true);"), in the same
+// run on the same page. The parts of the pass are timed alone too, so that the report says where
+// its time goes: the snapshot (script, JSON text, parse), FillForm on that snapshot (C++ only) and
+// the writes (one script call that sets each value and raises "input" and "change").
 //
 // The form: every field in a paragraph with a label, as sites lay out their forms, and a page
 // script that listens to "input" and "change" on the form, as script frameworks do. Of the fields,
@@ -21,6 +21,7 @@
 
 #include <glib.h>
 #include <gtkmm/window.h>
+#include <webkit/webkit.h>
 
 #include <chrono>
 #include <fstream>
@@ -200,8 +201,36 @@ constexpr const char* kEmptyScript = "return JSON.stringify(true);";
 
 using Finish = std::function<void()>;
 
+// The world the browser adapter runs the page script in.
+constexpr const char* kScriptWorld = "feedcaster";
+
+// Runs `body` as a function in the adapter's script world of `view` and hands its answer (a
+// string, when it gave one) to `done`, as the adapter's own calls do.
+void CallInView(WebKitWebView* view, const char* body,
+                std::function<void(std::optional<std::string>)> done) {
+    using Done = std::function<void(std::optional<std::string>)>;
+    webkit_web_view_call_async_javascript_function(
+        view, body, -1, nullptr, kScriptWorld, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Done> call(static_cast<Done*>(data));
+            GError* rawError = nullptr;
+            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+                WEBKIT_WEB_VIEW(source), result, &rawError);
+            std::unique_ptr<GError, decltype(&g_error_free)> error(rawError, &g_error_free);
+            std::unique_ptr<JSCValue, decltype(&g_object_unref)> answer(value, &g_object_unref);
+            if (!answer || !jsc_value_is_string(answer.get())) {
+                (*call)(std::nullopt);
+                return;
+            }
+            std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(answer.get()),
+                                                          &g_free);
+            (*call)(std::string(text.get()));
+        },
+        new Done(std::move(done)));
+}
+
 bool SaidTrue(const std::optional<std::string>& answer) {
-    return answer && *answer == "true";
+    return answer.value_or(std::string()) == "true";
 }
 
 // Runs the main loop from `start` on until the callback handed to it has run, and tells how long
@@ -268,11 +297,11 @@ public:
     bool Reset() {
         bool reset = false;
         return RunUntilCalled([&](Finish finish) {
-                   browser_.CallScript(kResetScript, nullptr,
-                                       [&reset, finish](std::optional<std::string> answer) {
-                                           reset = SaidTrue(answer);
-                                           finish();
-                                       });
+                   CallInView(browser_.view(), kResetScript,
+                              [&reset, finish](std::optional<std::string> answer) {
+                                  reset = SaidTrue(answer);
+                                  finish();
+                              });
                }) &&
                reset;
     }
@@ -345,11 +374,11 @@ void EmptyRoundTrip(benchmark::State& state) {
     for (auto _ : state) {
         bool answered = false;
         const auto elapsed = RunUntilCalled([&](Finish finish) {
-            stage->browser().CallScript(kEmptyScript, nullptr,
-                                        [&answered, finish](std::optional<std::string> answer) {
-                                            answered = SaidTrue(answer);
-                                            finish();
-                                        });
+            CallInView(stage->browser().view(), kEmptyScript,
+                       [&answered, finish](std::optional<std::string> answer) {
+                           answered = SaidTrue(answer);
+                           finish();
+                       });
         });
         if (!elapsed || !answered) {
             state.SkipWithError("the empty script gave no answer");

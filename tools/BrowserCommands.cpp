@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
 #include <gtkmm/window.h>
-#include <webkit/webkit.h>
 
 #include <chrono>
 #include <memory>
@@ -62,21 +61,22 @@ class HiddenPage {
 public:
     HiddenPage() {
         window_.set_child(browser_.widget());
-        browser_.SetDocumentCompleteHandler([state = state_, view = browser_.view()] {
+        browser_.SetAddressChangedHandler(
+            [state = state_](const std::string& address) { state->shownAddress = address; });
+        browser_.SetDocumentCompleteHandler([state = state_] {
             if (!state->completed) {
                 state->completed = true;
-                const char* uri = webkit_web_view_get_uri(view);
-                state->address = uri ? uri : "";
+                state->address = state->shownAddress;
             }
         });
-        g_signal_connect(browser_.view(), "load-failed", G_CALLBACK(&HiddenPage::OnLoadFailed),
-                         state_.get());
+        browser_.SetLoadFailedHandler([state = state_] { state->failed = true; });
         // The browser saves no download; the command says so.
         browser_.SetDownloadRefusedHandler([state = state_] { state->downloadRefused = true; });
     }
     ~HiddenPage() {
-        g_signal_handlers_disconnect_by_data(browser_.view(), state_.get());
+        browser_.SetAddressChangedHandler({});
         browser_.SetDocumentCompleteHandler({});
+        browser_.SetLoadFailedHandler({});
         browser_.SetDownloadRefusedHandler({});
         window_.unset_child();
     }
@@ -131,15 +131,11 @@ private:
         bool completed = false;
         bool failed = false;
         bool downloadRefused = false;
-        // The view's address when the document completed.
+        // The page's address as the browser last reported it, and as it was when the document
+        // completed.
+        std::string shownAddress;
         std::string address;
     };
-
-    static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer state) {
-        static_cast<LoadState*>(state)->failed = true;
-        // WebKit's own handling (its error page) goes on.
-        return FALSE;
-    }
 
     std::shared_ptr<LoadState> state_ = std::make_shared<LoadState>();
     Gtk::Window window_;

@@ -16,9 +16,10 @@ typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 
 namespace feedcaster {
 
-// The Browser operations on a WebKitGTK web view. Document reads and writes run as JavaScript in
-// a world of their own (the page's scripts cannot see or change it), with the data passed as
-// arguments, never spliced into script text.
+// The Browser operations on a WebKitGTK web view. Document reads and writes are the functions of
+// the page script (data/scripts/page.js, in the resource bundle), which the view installs in every
+// document in a script world of the program's own: the page's scripts cannot see or change it.
+// They are called with the data as arguments, never spliced into script text.
 class WebKitBrowser : public Browser {
 public:
     // Creates the web view; cookies and site data are kept under `storageDirectory`, so that
@@ -42,6 +43,7 @@ public:
     void Reload(bool complete) override;
     void Blank() override;
     void SetDocumentCompleteHandler(std::function<void()> handler) override;
+    void SetLoadFailedHandler(std::function<void()> handler) override;
     void SetAddressChangedHandler(std::function<void(const std::string&)> handler) override;
     void SetDownloadRefusedHandler(std::function<void()> handler) override;
     void TakeSnapshot(std::function<void(std::optional<DocumentSnapshot>)> done) override;
@@ -53,12 +55,12 @@ public:
     void WriteActiveElement(const std::string& value,
                             std::function<void(bool written)> done) override;
 
-    // Runs `body` as the body of an async function with `arguments` (a GVariant dictionary, may
-    // be null) and hands its result as JSON text to `done`; nothing when the call failed.
+private:
+    // Runs `body`, one of the calls into the page script, as the body of an async function with
+    // `arguments` (a GVariant dictionary, may be null) and hands its result as JSON text to
+    // `done`; nothing when the call failed.
     void CallScript(const char* body, GVariant* arguments,
                     std::function<void(std::optional<std::string>)> done);
-
-private:
     // A snapshot of every field (`namesJson` empty) or of the named ones.
     void Snapshot(const std::string& namesJson,
                   std::function<void(std::optional<DocumentSnapshot>)> done);
@@ -78,6 +80,7 @@ private:
     WebKitWebView* view_ = nullptr;
     Gtk::Widget* widget_ = nullptr;
     std::function<void()> documentComplete_;
+    std::function<void()> loadFailedHandler_;
     std::function<void(const std::string&)> addressChanged_;
     std::function<void()> downloadRefused_;
     // The load under way failed (or was cancelled by the next one): its end is no document.

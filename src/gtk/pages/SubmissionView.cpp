@@ -4,20 +4,20 @@
 #include <gdkmm/display.h>
 #include <giomm/menu.h>
 
+#include "gtk/browser/WebKitBrowser.h"
 #include "gtk/widgets/Artwork.h"
 #include "gtk/widgets/KeyboardState.h"
 #include "gtk/widgets/MessageBox.h"
 #include "gtk/widgets/PageRankBar.h"
 #include "model/DisplayText.h"
+#include "pages/layout/SubmissionPageLayout.h"
 #include "pages/submission/AutoFillPass.h"
 #include "pages/submission/SiteCheck.h"
 
 namespace feedcaster {
 namespace {
 
-// The status bar's panes: "Progress", "Connect", "Site" (the page's host) and "Hint", with their
-// widths.
-constexpr int kPaneWidths[4] = {100, 200, 260, 2000};
+// The status bar's panes: "Progress", "Connect", "Site" (the page's host) and "Hint".
 constexpr size_t kProgressPane = 0;
 constexpr size_t kConnectPane = 1;
 constexpr size_t kSitePane = 2;
@@ -54,31 +54,33 @@ SubmissionView::SubmissionView(PageHost& host)
       stop_(ButtonPictures("stop"), "Stop"),
       reload_(ButtonPictures("reload"), "Reload") {
     add_css_class("feedcaster-page");
-    Add(directoryBox_, {5, 2, 560, 68});
-    Add(browserBox_, {575, 2, 150, 68});
-    Add(directories_, {15, 22, 180, 24});
+    Add(directoryBox_);
+    Add(browserBox_);
+    Add(directories_);
     rankLabel_.set_xalign(0);
-    Add(rankLabel_, {205, 27, 44, 16});
+    Add(rankLabel_);
     rankBar_.set_draw_func([this](const Cairo::RefPtr<Cairo::Context>& cairo, int width,
                                   int height) { DrawRankBar(cairo, width, height); });
-    Add(rankBar_, {251, 27, 60, 15});
-    Add(submitted_, {325, 24, 100, 22});
-    Add(nextDirectory_, {430, 20, 125, 28});
+    Add(rankBar_);
+    Add(submitted_);
+    Add(nextDirectory_);
     description_.set_xalign(0);
     description_.set_ellipsize(Pango::EllipsizeMode::END);
-    Add(description_, {15, 50, 545, 16});
-    ImageButton* buttons[] = {&back_, &forward_, &stop_, &reload_};
-    for (int i = 0; i < 4; ++i) {
-        Add(*buttons[i], {590 + 32 * i, 26, 24, 24});
+    Add(description_);
+    for (ImageButton* button : {&back_, &forward_, &stop_, &reload_}) {
+        Add(*button);
     }
     Add(return_);
+    // The pane widths do not depend on the page's size.
+    const std::array<int, 4> paneWidths = LayoutSubmissionPage(0, 0).statusPaneWidths;
     for (size_t i = 0; i < panes_.size(); ++i) {
         panes_[i].set_xalign(0);
-        panes_[i].set_size_request(kPaneWidths[i], -1);
+        panes_[i].set_size_request(paneWidths[i], -1);
         panes_[i].set_ellipsize(Pango::EllipsizeMode::END);
         panes_[i].set_margin_start(4);
         statusBar_.append(panes_[i]);
     }
+    panes_[kProgressPane].set_xalign(0.5);
     panes_[kHintPane].set_text(std::string(kTipsText));
     statusBar_.add_css_class("status-bar");
     Add(statusBar_);
@@ -128,12 +130,14 @@ SubmissionView::~SubmissionView() {
 }
 
 void SubmissionView::CreateBrowser() {
-    browser_ = std::make_unique<WebKitBrowser>(host_.BrowserStorage());
+    auto browser = std::make_unique<WebKitBrowser>(host_.BrowserStorage());
+    browserWidget_ = &browser->widget();
+    browser_ = std::move(browser);
     browser_->SetDocumentCompleteHandler([this] { OnDocumentComplete(); });
     browser_->SetAddressChangedHandler(
         [this](const std::string& address) { OnAddressChanged(address); });
     browser_->SetDownloadRefusedHandler([this] { OnDownloadRefused(); });
-    Add(browser_->widget());
+    Add(*browserWidget_);
     // A right click (or right double click) in the page opens the paste menu. The press is taken
     // before the page sees it, so the page's focused field keeps the focus for the paste.
     rightClick_ = Gtk::GestureClick::create();
@@ -143,7 +147,7 @@ void SubmissionView::CreateBrowser() {
         [this](int, double, double) { rightClick_->set_state(Gtk::EventSequenceState::CLAIMED); });
     rightClick_->signal_released().connect(
         [this](int, double x, double y) { ShowPasteMenu(x, y); });
-    browser_->widget().add_controller(rightClick_);
+    browserWidget_->add_controller(rightClick_);
     queue_allocate();
 }
 
@@ -172,7 +176,6 @@ void SubmissionView::OnHidden() {
 }
 
 void SubmissionView::PrepareNavigation() {
-    ++navigation_;
     const RunDisplay display = run_.Display(host_.state());
     if (browser_) {
         browser_->Stop();
@@ -199,14 +202,7 @@ void SubmissionView::ShowDisplay() {
 }
 
 void SubmissionView::SetPane(size_t pane, const std::string& text) {
-    // A text that begins with a tab is centred in its pane.
-    if (!text.empty() && text.front() == '\t') {
-        panes_[pane].set_xalign(0.5);
-        panes_[pane].set_text(text.substr(1));
-    } else {
-        panes_[pane].set_xalign(0);
-        panes_[pane].set_text(text);
-    }
+    panes_[pane].set_text(text);
 }
 
 void SubmissionView::OnDirectoryChosen() {
@@ -214,8 +210,8 @@ void SubmissionView::OnDirectoryChosen() {
         return;
     }
     run_.Choose(static_cast<size_t>(directories_.get_active_row_number()));
-    if (browser_) {
-        browser_->widget().grab_focus();
+    if (browserWidget_) {
+        browserWidget_->grab_focus();
     }
     PrepareNavigation();
 }
@@ -252,14 +248,13 @@ void SubmissionView::OnSubmittedToggled() {
 
 void SubmissionView::OnDocumentComplete() {
     const LifetimeGuard::Token alive = lifetime_.token();
-    AutoFill(PassOrigin::kAutomatic, [this, alive, navigation = navigation_] {
+    AutoFill(PassOrigin::kAutomatic, [this, alive, visit = run_.currentVisit()] {
         if (!alive.alive()) {
             return;
         }
         ++completedDocuments_;
-        // Not for a directory the run has moved on from.
-        if (navigation == navigation_) {
-            SetPane(kConnectPane, std::string(kCompleteText));
+        if (const auto text = run_.CompleteText(visit)) {
+            SetPane(kConnectPane, *text);
         }
     });
 }
@@ -276,8 +271,8 @@ void SubmissionView::OnDownloadRefused() {
 
 PassWanted SubmissionView::StillWanted() {
     const LifetimeGuard::Token alive = lifetime_.token();
-    return [this, alive, navigation = navigation_] {
-        return alive.alive() && visible_ && navigation == navigation_;
+    return [this, alive, visit = run_.currentVisit()] {
+        return alive.alive() && visible_ && run_.IsCurrentVisit(visit);
     };
 }
 
@@ -355,19 +350,31 @@ void SubmissionView::ShowPasteMenu(double x, double y) {
         return;
     }
     double pageX = x, pageY = y;
-    browser_->widget().translate_coordinates(*this, x, y, pageX, pageY);
+    browserWidget_->translate_coordinates(*this, x, y, pageX, pageY);
     pasteMenu_.set_pointing_to(
         Gdk::Rectangle(static_cast<int>(pageX), static_cast<int>(pageY), 1, 1));
     pasteMenu_.popup();
 }
 
 void SubmissionView::Arrange(int width, int height) {
-    Place(return_, {width - 100, 23, 75, 34});
-    if (browser_) {
-        Place(browser_->widget(), {1, 76, width - 2, height - 96});
+    const SubmissionPageLayout layout = LayoutSubmissionPage(width, height);
+    Place(directoryBox_, layout.directoryBox);
+    Place(directories_, layout.directories);
+    Place(rankLabel_, layout.rankLabel);
+    Place(rankBar_, layout.rankBar);
+    Place(submitted_, layout.submitted);
+    Place(nextDirectory_, layout.nextDirectory);
+    Place(description_, layout.description);
+    Place(browserBox_, layout.browserBox);
+    const std::array<ImageButton*, 4> buttons = {&back_, &forward_, &stop_, &reload_};
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        Place(*buttons[i], layout.browserButtons[i]);
     }
-    // A hundred pixels wider than the page, like a status bar whose grip lies beyond the edge.
-    Place(statusBar_, {0, height - 20, width + 100, 20});
+    Place(return_, layout.returnButton);
+    if (browserWidget_) {
+        Place(*browserWidget_, layout.browser);
+    }
+    Place(statusBar_, layout.statusBar);
 }
 
 void SubmissionView::DrawRankBar(const Cairo::RefPtr<Cairo::Context>& cairo, int width,

@@ -15,12 +15,12 @@
 #include <functional>
 #include <memory>
 
-#include "gtk/browser/WebKitBrowser.h"
 #include "gtk/pages/PageHost.h"
 #include "gtk/widgets/ImageButton.h"
 #include "gtk/widgets/PixelLayout.h"
 #include "model/LifetimeGuard.h"
 #include "pages/submission/AutoFillPass.h"
+#include "pages/submission/Browser.h"
 #include "pages/submission/PasteMenu.h"
 #include "pages/submission/SubmissionRun.h"
 
@@ -49,7 +49,8 @@ public:
     void ShowPasteMenu(double x, double y);
 
     SubmissionRun& run() { return run_; }
-    WebKitBrowser* browser() { return browser_.get(); }
+    // The embedded browser; null until the page is first shown.
+    Browser* browser() { return browser_.get(); }
     Gtk::ComboBoxText& directories() { return directories_; }
     const Gtk::Label& rankLabel() const { return rankLabel_; }
     Gtk::CheckButton& submitted() { return submitted_; }
@@ -88,15 +89,14 @@ private:
 
     PageHost& host_;
     SubmissionRun run_;
-    std::unique_ptr<WebKitBrowser> browser_;
+    std::unique_ptr<Browser> browser_;
+    // The browser's widget, which the browser owns.
+    Gtk::Widget* browserWidget_ = nullptr;
     bool visible_ = false;
     // Set while the page sets its own controls, whose signals are then not the user's.
     bool showing_ = false;
     int completedDocuments_ = 0;
     int refusedDownloads_ = 0;
-    // Counts the navigations to directories: a pass or a "Complete" that belongs to an earlier
-    // one is dropped.
-    int navigation_ = 0;
     LifetimeGuard lifetime_;
 
     Gtk::Frame directoryBox_{"Directory"};

@@ -38,6 +38,10 @@ public:
 
     // Runs `handler` each time a document has finished loading.
     virtual void SetDocumentCompleteHandler(std::function<void()> handler) = 0;
+    // Runs `handler` each time a load fails (no answer, a refused connection, a response the
+    // browser does not show, a load stopped or replaced by the next one). Such a load brings no
+    // document complete of its own; the error page the browser may show in its place does.
+    virtual void SetLoadFailedHandler(std::function<void()> handler) = 0;
     // Runs `handler` with the page's address each time it changes (a new load, a redirect, a
     // move within the page).
     virtual void SetAddressChangedHandler(std::function<void(const std::string&)> handler) = 0;

@@ -17,6 +17,7 @@ const DirectoryRecord* RecordAt(const AppState& state, int32_t position) {
 }  // namespace
 
 void SubmissionRun::Start(const AppState& state, const std::vector<int32_t>& checkedRecords) {
+    ++visit_;
     entries_ = checkedRecords;
     current_ = entries_.empty() ? std::nullopt : std::optional<size_t>(0);
     const FeedProfile* profile = CurrentProfile(state);
@@ -47,7 +48,7 @@ RunDisplay SubmissionRun::Display(const AppState& state) const {
     if (!current_) {
         return display;
     }
-    display.progress = "\t" + std::to_string(*current_ + 1) + "/" + std::to_string(entries_.size());
+    display.progress = std::to_string(*current_ + 1) + "/" + std::to_string(entries_.size());
     const DirectoryRecord* record = CurrentDirectory(state);
     if (record == nullptr) {
         return display;
@@ -68,6 +69,7 @@ RunDisplay SubmissionRun::Display(const AppState& state) const {
 void SubmissionRun::Choose(size_t entry) {
     if (entry < entries_.size()) {
         current_ = entry;
+        ++visit_;
     }
 }
 
@@ -76,7 +78,15 @@ SubmissionRun::NextStep SubmissionRun::Next() {
         return NextStep::kFinished;
     }
     ++*current_;
+    ++visit_;
     return NextStep::kMoved;
+}
+
+std::optional<std::string> SubmissionRun::CompleteText(Visit visit) const {
+    if (!IsCurrentVisit(visit)) {
+        return std::nullopt;
+    }
+    return std::string(kCompleteText);
 }
 
 void SubmissionRun::MarkSubmitted(AppState& state, bool ticked) const {

@@ -26,7 +26,7 @@ inline constexpr std::string_view kFinishedText = "Submission finished.";
 
 // What the submission page shows for the run's current directory, and where the browser goes.
 struct RunDisplay {
-    // "Progress" pane: "\t<entry>/<count>", 1-based; the tab centres it.
+    // "Progress" pane: "<entry>/<count>", 1-based (the page centres it in its pane).
     std::string progress;
     // "Connect" pane: "Connecting <name> ...", or the refusal when the address is not opened.
     std::string connect;
@@ -50,6 +50,10 @@ struct RunDisplay {
 // outlives a change of the profile list.
 class SubmissionRun {
 public:
+    // One visit of the run to a directory: each Start, Choose and move of Next begins a new one,
+    // and the page sends the browser to the current directory for it.
+    using Visit = uint64_t;
+
     // A new run over `checkedRecords` (positions in the directory database, in the order the
     // directory page shows them), at the first entry; the tag list taken from the current feed's
     // tags (empty without a current profile).
@@ -89,10 +93,21 @@ public:
     // Display().submitted again.
     void MarkSubmitted(AppState& state, bool ticked) const;
 
+    // The visit under way; a pass or a page load started now belongs to it.
+    Visit currentVisit() const { return visit_; }
+    // Whether the work of `visit` is still wanted: an auto-fill pass or a "Complete" that
+    // belongs to a directory the run has left since (or to the same directory opened again) is
+    // dropped.
+    bool IsCurrentVisit(Visit visit) const { return visit == visit_; }
+    // The "Connect" pane once the browser has loaded a page during `visit`: kCompleteText, or
+    // nothing when the run has left that visit and the pane stays as it is.
+    std::optional<std::string> CompleteText(Visit visit) const;
+
 private:
     std::vector<int32_t> entries_;
     std::optional<size_t> current_;
     std::vector<std::string> tagList_;
+    Visit visit_ = 0;
 };
 
 }  // namespace feedcaster

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gtk/browser/WebKitBrowser.h"
 #include "gtk/support/WindowDriver.h"
 #include "gtk/window/MainWindow.h"
 #include "pages/submission/NavigationPolicy.h"
@@ -84,6 +85,24 @@ std::string Item(const std::string& name, const std::string& url, int rank) {
            "</pr><feedtag>rss</feedtag><emailtag>mail</emailtag><authortag>who</authortag>"
            "<titletag>title</titletag><desctag>about</desctag><keywordtag>kw</keywordtag>"
            "<keywordnum>3</keywordnum><adddate>20260101</adddate></item>\r\n";
+}
+
+// The web view of the page's browser, for what the test does as the user or the page itself.
+WebKitWebView* WebView(SubmissionView& page) {
+    return dynamic_cast<WebKitBrowser&>(*page.browser()).view();
+}
+
+// Answers a script run by RunScript; the flag it sets lives on the test's stack until the answer.
+void OnTestScriptFinished(GObject* view, GAsyncResult* result, gpointer done) {
+    GError* error = nullptr;
+    if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(view), result, &error)) {
+        g_object_unref(value);
+    }
+    if (error) {
+        g_error_free(error);
+    }
+    *static_cast<bool*>(done) = true;
 }
 
 class SubmissionTest : public ::testing::Test {
@@ -166,9 +185,13 @@ protected:
         return fields;
     }
 
+    // Runs `body` as the body of a function in the page's own script world, as the page's
+    // scripts or the user's actions would.
     void RunScript(SubmissionView& page, const char* body) {
         bool done = false;
-        page.browser()->CallScript(body, nullptr, [&](std::optional<std::string>) { done = true; });
+        webkit_web_view_call_async_javascript_function(WebView(page), body, -1, nullptr, nullptr,
+                                                       nullptr, nullptr, &OnTestScriptFinished,
+                                                       &done);
         EXPECT_TRUE(PumpUntil([&] { return done; }));
     }
 
@@ -176,7 +199,7 @@ protected:
     // has run; false when it does not.
     bool WaitForAddress(SubmissionView& page, int count, const std::string& address) {
         return WaitForDocuments(page, count) && PumpUntil([&] {
-                   const char* uri = webkit_web_view_get_uri(page.browser()->view());
+                   const char* uri = webkit_web_view_get_uri(WebView(page));
                    return uri && uri == address;
                });
     }
@@ -285,7 +308,7 @@ TEST_F(SubmissionTest, AScriptAddressIsRefusedAndSaidSo) {
     EXPECT_EQ(std::string(page.statusPanes()[1].get_text()), RefusedAddressText("Scripted"));
     testing::Pump(std::chrono::milliseconds(300));
     EXPECT_EQ(page.completedDocuments(), 0);
-    EXPECT_EQ(webkit_web_view_get_uri(page.browser()->view()), nullptr);
+    EXPECT_EQ(webkit_web_view_get_uri(WebView(page)), nullptr);
 }
 
 TEST_F(SubmissionTest, ThePasteMenuWritesIntoTheFieldThatHadTheFocus) {

@@ -65,7 +65,7 @@ TEST(SubmissionRunTest, StartShowsTheFirstCheckedDirectoryInTheListOrder) {
     EXPECT_EQ(run.CurrentDirectory(state), &state.directoryDb.records[kGamma]);
 
     RunDisplay expected;
-    expected.progress = "\t1/3";
+    expected.progress = "1/3";
     expected.connect = "Connecting Gamma ...";
     expected.rankLabel = "PR:7";
     expected.pageRank = 7;
@@ -82,7 +82,7 @@ TEST(SubmissionRunTest, ChooseAndNextWalkTheEntriesAndFinishAfterTheLast) {
     run.Start(state, kGammaAlphaBeta);
 
     run.Choose(1);
-    EXPECT_EQ(run.Display(state).progress, "\t2/3");
+    EXPECT_EQ(run.Display(state).progress, "2/3");
     EXPECT_EQ(run.Display(state).connect, "Connecting Alpha ...");
     EXPECT_EQ(run.Display(state).navigateTo, "http://Alpha.example/submit");
 
@@ -95,7 +95,7 @@ TEST(SubmissionRunTest, ChooseAndNextWalkTheEntriesAndFinishAfterTheLast) {
     EXPECT_EQ(run.Next(), SubmissionRun::NextStep::kMoved);
     EXPECT_EQ(run.currentEntry(), std::optional<size_t>(2));
     EXPECT_EQ(run.CurrentDirectory(state), &state.directoryDb.records[kBeta]);
-    EXPECT_EQ(run.Display(state).progress, "\t3/3");
+    EXPECT_EQ(run.Display(state).progress, "3/3");
     EXPECT_EQ(run.Display(state).connect, "Connecting Beta ...");
 
     // On the third of three the run is finished and keeps what the page shows.
@@ -108,8 +108,63 @@ TEST(SubmissionRunTest, ChooseAndNextWalkTheEntriesAndFinishAfterTheLast) {
     // Showing the page again starts a new run at its first entry.
     run.Start(state, {kBeta, kAlpha});
     EXPECT_EQ(run.currentEntry(), std::optional<size_t>(0));
-    EXPECT_EQ(run.Display(state).progress, "\t1/2");
+    EXPECT_EQ(run.Display(state).progress, "1/2");
     EXPECT_EQ(run.Display(state).entryNames, (std::vector<std::string>{"Beta", "Alpha"}));
+}
+
+// A pass or a page's "Complete" carries the visit it was started in; the run keeps it only while
+// the browser is still on that visit.
+TEST(SubmissionRunTest, WorkOfADirectoryTheRunHasLeftIsDropped) {
+    struct Case {
+        std::string_view step;
+        std::function<void(SubmissionRun&, const AppState&)> apply;
+        bool stillCurrent;
+    };
+    const std::vector<Case> cases = {
+        {"choose another entry", [](SubmissionRun& run, const AppState&) { run.Choose(2); }, false},
+        // The same directory opened again is a new page load.
+        {"choose the same entry", [](SubmissionRun& run, const AppState&) { run.Choose(1); },
+         false},
+        {"next", [](SubmissionRun& run, const AppState&) { run.Next(); }, false},
+        {"start again",
+         [](SubmissionRun& run, const AppState& state) { run.Start(state, kGammaAlphaBeta); },
+         false},
+        {"choose outside the run", [](SubmissionRun& run, const AppState&) { run.Choose(3); },
+         true},
+        {"tick submitted",
+         [](SubmissionRun& run, const AppState& state) {
+             AppState copy = state;
+             run.MarkSubmitted(copy, true);
+         },
+         true},
+        {"read the display", [](SubmissionRun& run, const AppState& state) { run.Display(state); },
+         true},
+    };
+    for (const Case& c : cases) {
+        const AppState state = State();
+        SubmissionRun run;
+        run.Start(state, kGammaAlphaBeta);
+        run.Choose(1);
+        const SubmissionRun::Visit visit = run.currentVisit();
+        ASSERT_TRUE(run.IsCurrentVisit(visit)) << c.step;
+        ASSERT_EQ(run.CompleteText(visit), std::string(kCompleteText)) << c.step;
+
+        c.apply(run, state);
+        EXPECT_EQ(run.IsCurrentVisit(visit), c.stillCurrent) << c.step;
+        EXPECT_EQ(run.CompleteText(visit).has_value(), c.stillCurrent) << c.step;
+        // What is started now belongs to the visit under way.
+        EXPECT_EQ(run.CompleteText(run.currentVisit()), std::string(kCompleteText)) << c.step;
+    }
+}
+
+// "Next Directory" on the last entry leaves the browser where it is: its page may still complete.
+TEST(SubmissionRunTest, FinishingTheRunKeepsTheLastVisit) {
+    const AppState state = State();
+    SubmissionRun run;
+    run.Start(state, {kAlpha});
+    const SubmissionRun::Visit visit = run.currentVisit();
+    EXPECT_EQ(run.Next(), SubmissionRun::NextStep::kFinished);
+    EXPECT_TRUE(run.IsCurrentVisit(visit));
 }
 
 TEST(SubmissionRunTest, AnAlreadySubmittedDirectoryShowsTheBoxTicked) {
@@ -255,7 +310,7 @@ TEST(SubmissionRunTest, OnlyHttpHttpsAndFileAddressesAreNavigated) {
             EXPECT_EQ(display.connect, RefusedAddressText("Gamma")) << c.submitUrl;
         }
         // The rest of the directory is shown either way.
-        EXPECT_EQ(display.progress, "\t1/3") << c.submitUrl;
+        EXPECT_EQ(display.progress, "1/3") << c.submitUrl;
         EXPECT_EQ(display.rankLabel, "PR:7") << c.submitUrl;
         EXPECT_EQ(display.description, "About Gamma\r\n100% free") << c.submitUrl;
         EXPECT_TRUE(display.submitted) << c.submitUrl;
@@ -287,7 +342,7 @@ TEST(SubmissionRunTest, APositionOutsideTheRecordsShowsOnlyItsProgress) {
         run.Choose(entry);
         EXPECT_EQ(run.CurrentDirectory(state), nullptr) << entry;
         RunDisplay expected;
-        expected.progress = "\t" + std::to_string(entry + 1) + "/3";
+        expected.progress = std::to_string(entry + 1) + "/3";
         expected.entryNames = {"", "", "Beta"};
         EXPECT_EQ(run.Display(state), expected) << entry;
     }

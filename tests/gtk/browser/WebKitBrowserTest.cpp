@@ -1,0 +1,167 @@
+// The browser adapter on a real WebKit web view, in a window that is never presented, on pages
+// served on loopback: the page script's functions, its snapshot tokens, its world apart from the
+// page's, and the load outcomes it reports. Needs a display (ctest runs it under xvfb-run).
+#include "gtk/browser/WebKitBrowser.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm/window.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gtk/support/WindowDriver.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TestEnvironment.h"
+
+namespace feedcaster {
+namespace {
+
+using testing::HttpResponse;
+using testing::LoopbackHttpServer;
+using testing::PumpUntil;
+
+// A form whose own script looks for the program's functions in the page's world, and defines
+// a `feedcaster` of its own that would answer for the program's if the worlds were one.
+constexpr const char* kFormPage = R"(<!DOCTYPE html>
+<html><body>
+<input type="text" name="first" value="one"><textarea name="second">two</textarea>
+<input type="text" name="seen">
+<script>
+  document.querySelector('[name=seen]').value = typeof window.feedcaster;
+  window.feedcaster = { snapshot() { return JSON.stringify({ token: 'page', address: 'page',
+                                                             elements: [] }); } };
+</script>
+</body></html>)";
+
+class WebKitBrowserTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testing::InitGtkOnce(); }
+
+    void SetUp() override {
+        server_.Serve("/form.html", HttpResponse(200, kFormPage, {"Content-Type: text/html"}));
+        server_.Serve("/other.html", HttpResponse(200, "<input name='first' value='other'>",
+                                                  {"Content-Type: text/html"}));
+        window_.set_child(browser_.widget());
+        browser_.SetDocumentCompleteHandler([this] { ++completed_; });
+        browser_.SetLoadFailedHandler([this] { ++failed_; });
+    }
+
+    void TearDown() override {
+        browser_.SetDocumentCompleteHandler({});
+        browser_.SetLoadFailedHandler({});
+        window_.unset_child();
+    }
+
+    // Opens `url` and waits for its document to complete.
+    bool Load(const std::string& url) {
+        const int before = completed_;
+        browser_.Navigate(url);
+        return PumpUntil([&] { return completed_ > before; });
+    }
+
+    std::optional<DocumentSnapshot> Snapshot() {
+        std::optional<std::optional<DocumentSnapshot>> answer;
+        browser_.TakeSnapshot([&](std::optional<DocumentSnapshot> taken) { answer = taken; });
+        EXPECT_TRUE(PumpUntil([&] { return answer.has_value(); }));
+        return answer ? *answer : std::nullopt;
+    }
+
+    std::map<std::string, std::string> Fields() {
+        std::map<std::string, std::string> fields;
+        if (const auto snapshot = Snapshot()) {
+            for (const FormElement& element : snapshot->elements) {
+                fields[element.name] = element.value;
+            }
+        }
+        return fields;
+    }
+
+    // Writes `value` into the first element of `snapshot`; whether the browser says it wrote.
+    bool WriteFirst(const DocumentSnapshot& snapshot, const std::string& value) {
+        std::optional<bool> answer;
+        browser_.WriteValues(snapshot, {FieldWrite{0, value}},
+                             [&](bool written) { answer = written; });
+        EXPECT_TRUE(PumpUntil([&] { return answer.has_value(); }));
+        return answer.value_or(false);
+    }
+
+    LoopbackHttpServer server_;
+    Gtk::Window window_;
+    WebKitBrowser browser_;
+    int completed_ = 0;
+    int failed_ = 0;
+};
+
+TEST_F(WebKitBrowserTest, TheScriptReadsTheDocumentInAWorldThePageCannotReach) {
+    ASSERT_TRUE(Load(server_.Url("/form.html")));
+    const auto snapshot = Snapshot();
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->address, server_.Url("/form.html"));
+    ASSERT_EQ(snapshot->elements.size(), 3u);
+    EXPECT_EQ(snapshot->elements[0], (FormElement{"INPUT", "text", "first", "one"}));
+    EXPECT_EQ(snapshot->elements[1], (FormElement{"TEXTAREA", "", "second", "two"}));
+    // The page's script saw no `feedcaster`, and its own one answers nothing of the program's.
+    EXPECT_EQ(snapshot->elements[2], (FormElement{"INPUT", "text", "seen", "undefined"}));
+    EXPECT_NE(snapshot->token, "page");
+}
+
+TEST_F(WebKitBrowserTest, AWriteLandsOnlyWhileItsSnapshotIsTheLatestOfItsDocument) {
+    ASSERT_TRUE(Load(server_.Url("/form.html")));
+    const auto first = Snapshot();
+    const auto second = Snapshot();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->token, second->token);
+
+    EXPECT_FALSE(WriteFirst(*first, "from the older snapshot"));
+    EXPECT_EQ(Fields().at("first"), "one");
+
+    const auto latest = Snapshot();
+    ASSERT_TRUE(latest);
+    EXPECT_TRUE(WriteFirst(*latest, "written"));
+    EXPECT_EQ(Fields().at("first"), "written");
+
+    // The same address loaded again is a new document: the old snapshot reaches nothing in it,
+    // even one taken last in the document before.
+    const auto beforeReload = Snapshot();
+    ASSERT_TRUE(beforeReload);
+    ASSERT_TRUE(Load(server_.Url("/form.html")));
+    EXPECT_FALSE(WriteFirst(*beforeReload, "into the replaced page"));
+    EXPECT_EQ(Fields().at("first"), "one");
+
+    // Nor in another page.
+    const auto onForm = Snapshot();
+    ASSERT_TRUE(onForm);
+    ASSERT_TRUE(Load(server_.Url("/other.html")));
+    EXPECT_FALSE(WriteFirst(*onForm, "into another page"));
+    EXPECT_EQ(Fields().at("first"), "other");
+}
+
+TEST_F(WebKitBrowserTest, BlankEmptiesTheDocumentShown) {
+    ASSERT_TRUE(Load(server_.Url("/form.html")));
+    ASSERT_EQ(Fields().size(), 3u);
+    browser_.Blank();
+    EXPECT_TRUE(PumpUntil([&] { return Fields().empty(); }));
+}
+
+TEST_F(WebKitBrowserTest, AFailedLoadIsReported) {
+    // A port nothing listens on once its server has gone.
+    std::string closed;
+    {
+        LoopbackHttpServer gone;
+        closed = gone.Url("/form.html");
+    }
+    browser_.Navigate(closed);
+    EXPECT_TRUE(PumpUntil([&] { return failed_ > 0; }));
+    // WebKit shows its error page in its place, whose own load completes.
+    EXPECT_TRUE(PumpUntil([&] { return completed_ > 0; }));
+
+    // A load that succeeds reports no failure.
+    const int failures = failed_;
+    ASSERT_TRUE(Load(server_.Url("/form.html")));
+    EXPECT_EQ(failed_, failures);
+}
+
+}  // namespace
+}  // namespace feedcaster
