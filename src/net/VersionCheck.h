@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "net/HttpGet.h"
+#include "net/WorkerGroup.h"
 
 namespace feedcaster {
 
@@ -25,11 +26,11 @@ struct LatestVersion {
 // answer. Blocks.
 LatestVersion QueryLatestVersion(std::string_view updateHost, const HttpLimits& limits = {});
 
-// Runs QueryLatestVersion on a detached thread and hands the answer (empty values when there is
-// none) to `onAnswered` on the thread that runs `context`'s main loop, so that the window never
-// waits for the server.
-void StartVersionQuery(Glib::RefPtr<Glib::MainContext> context, std::string updateHost,
-                       std::function<void(const LatestVersion&)> onAnswered,
+// Runs QueryLatestVersion in `workers` and hands the answer (empty values when there is none) to
+// `onAnswered` on the thread that runs `context`'s main loop, so that the window never waits for
+// the server. Once `workers` has gone (which abandons the query) `onAnswered` never runs.
+void StartVersionQuery(WorkerGroup& workers, Glib::RefPtr<Glib::MainContext> context,
+                       std::string updateHost, std::function<void(const LatestVersion&)> onAnswered,
                        HttpLimits limits = {});
 
 // What the version dialog shows.

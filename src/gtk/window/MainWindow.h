@@ -17,9 +17,9 @@
 #include "gtk/window/HeaderBand.h"
 #include "gtk/window/VersionDialog.h"
 #include "model/AppSettings.h"
-#include "model/LifetimeGuard.h"
 #include "model/ProfileFileKeeper.h"
 #include "model/Startup.h"
+#include "net/WorkerGroup.h"
 
 namespace feedcaster {
 
@@ -94,8 +94,6 @@ private:
     // read is never overwritten.
     ProfileFileKeeper profileKeeper_;
     Page visiblePage_ = Page::kFeedInfo;
-    // Cleared when the window goes, so that late worker results are dropped.
-    LifetimeGuard lifetime_;
 
     PixelLayout layout_;
     HeaderBand band_;
@@ -107,6 +105,9 @@ private:
     DirectoryView directoryPage_;
     SubmissionView submissionPage_;
     std::unique_ptr<VersionDialog> versionDialog_;
+    // The list update and the version query. Declared last, so gone first: the workers are
+    // stopped and joined and their late results dropped before anything else of the window goes.
+    WorkerGroup workers_;
 };
 
 }  // namespace feedcaster
