@@ -10,6 +10,8 @@
 
 namespace feedcaster {
 
+const std::string_view kAppVersion = FEEDCASTER_VERSION;
+
 LatestVersion QueryLatestVersion(std::string_view updateHost, const HttpLimits& limits) {
     LatestVersion latest;
     const auto endpoint = MakeHttpEndpoint(false, updateHost, "/versioncheck.htm");

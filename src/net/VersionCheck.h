@@ -11,8 +11,9 @@
 
 namespace feedcaster {
 
-// The running version as the version check compares it: as text, with the server's answer.
-inline constexpr std::string_view kAppVersion = "2.0";
+// The running version as the version check compares it: as text, with the server's answer. It is
+// the project's version in the top CMakeLists.txt; anything that shows the version reads it here.
+extern const std::string_view kAppVersion;
 
 // What the vendor update server says about the latest release; each value empty when its
 // element is missing or the request failed.
