@@ -12,12 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "support/PlainTextOrder.h"
+#include "store/AsciiCase.h"
 
 namespace feedcaster {
 namespace {
 
-using testing::AsciiLowerCaseCopy;
 
 struct Directory {
     std::string name;
@@ -514,8 +513,8 @@ TEST(DirectoryListSort, AgreesWithAPlainStableSortOnManyTexts) {
     std::vector<std::string> names;
     std::vector<std::string> descriptions;
     for (const Directory& directory : directories) {
-        names.push_back(AsciiLowerCaseCopy(directory.name));
-        descriptions.push_back(AsciiLowerCaseCopy(directory.description));
+        names.push_back(LowerText(directory.name));
+        descriptions.push_back(LowerText(directory.description));
     }
     const auto name = [&](size_t i) -> const std::string& { return names[i]; };
     const auto description = [&](size_t i) -> const std::string& { return descriptions[i]; };
