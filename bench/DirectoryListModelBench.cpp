@@ -14,8 +14,8 @@
 
 #include "BenchData.h"
 #include "pages/directories/DirectoryListModel.h"
-#include "store/DirectoryDatabase.h"
 #include "store/AsciiCase.h"
+#include "store/DirectoryDatabase.h"
 
 namespace feedcaster::bench {
 namespace {

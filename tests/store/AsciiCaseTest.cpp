@@ -28,9 +28,10 @@ TEST(AsciiCase, EqualsIgnoringCaseFoldsBothSides) {
         bool equal;
     };
     const Case cases[] = {
-        {"https", "HTTPS", true},   {"HtTpS", "hTtPs", true},  {"https", "http", false},
-        {"http", "https", false},   {"", "", true},           {"@", "`", false},
-        {"[", "{", false},          {"\xC3\x80", "\xC3\xA0", false},
+        {"https", "HTTPS", true}, {"HtTpS", "hTtPs", true},
+        {"https", "http", false}, {"http", "https", false},
+        {"", "", true},           {"@", "`", false},
+        {"[", "{", false},        {"\xC3\x80", "\xC3\xA0", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EqualsIgnoringAsciiCase(c.a, c.b), c.equal) << c.a << " / " << c.b;

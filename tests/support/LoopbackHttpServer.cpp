@@ -261,7 +261,8 @@ std::string ReceivedRequest::Header(std::string_view name) const {
     for (const std::string& line : headerLines) {
         const std::string_view text = line;
         const size_t colon = text.find(':');
-        if (colon != std::string_view::npos && EqualsIgnoringAsciiCase(text.substr(0, colon), name)) {
+        if (colon != std::string_view::npos &&
+            EqualsIgnoringAsciiCase(text.substr(0, colon), name)) {
             return std::string(TrimSpaces(text.substr(colon + 1)));
         }
     }
@@ -271,7 +272,8 @@ std::string ReceivedRequest::Header(std::string_view name) const {
 bool ReceivedRequest::HasHeader(std::string_view name) const {
     return std::any_of(headerLines.begin(), headerLines.end(), [name](std::string_view line) {
         const size_t colon = line.find(':');
-        return colon != std::string_view::npos && EqualsIgnoringAsciiCase(line.substr(0, colon), name);
+        return colon != std::string_view::npos &&
+               EqualsIgnoringAsciiCase(line.substr(0, colon), name);
     });
 }
 

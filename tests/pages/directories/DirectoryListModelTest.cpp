@@ -17,7 +17,6 @@
 namespace feedcaster {
 namespace {
 
-
 struct Directory {
     std::string name;
     std::string description;
