@@ -367,13 +367,6 @@ void DirectoryListModel::Sort(DirectoryColumn column) {
     sortReversed_ = reversed;
 }
 
-int DirectoryListModel::sortColumn() const {
-    return sortColumn_;
-}
-bool DirectoryListModel::sortReversed() const {
-    return sortReversed_;
-}
-
 std::vector<int32_t> DirectoryListModel::CheckedRecords() const {
     std::vector<int32_t> records;
     records.reserve(static_cast<size_t>(checkedCount_));
