@@ -88,6 +88,10 @@ private:
     // Whether FeedInfo.dat.bak was made of a profile file with damaged lines; set by the loads,
     // so declared before their report.
     bool damagedCopyKept_ = false;
+    // The list update and the version query: stopped, joined and their late results dropped when
+    // the window goes. Declared before the report, whose loads start the list update. (Its results
+    // run only from the main loop, which no destructor runs, so it need not go first.)
+    WorkerGroup workers_;
     StartupReport startupReport_;
     bool ending_ = false;
     // Saves FeedInfo.dat as the profiles change and at the end; a profile file that could not be
@@ -105,9 +109,6 @@ private:
     DirectoryView directoryPage_;
     SubmissionView submissionPage_;
     std::unique_ptr<VersionDialog> versionDialog_;
-    // The list update and the version query. Declared last, so gone first: the workers are
-    // stopped and joined and their late results dropped before anything else of the window goes.
-    WorkerGroup workers_;
 };
 
 }  // namespace feedcaster
