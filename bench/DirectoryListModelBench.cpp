@@ -14,8 +14,8 @@
 
 #include "BenchData.h"
 #include "pages/directories/DirectoryListModel.h"
+#include "store/AsciiCase.h"
 #include "store/DirectoryDatabase.h"
-#include "support/PlainTextOrder.h"
 
 namespace feedcaster::bench {
 namespace {
@@ -50,8 +50,8 @@ const ListCorpus& Corpus() {
         shown.OnSelectionModeClicked(SelectionMode::kSelectByRank);
         for (size_t i = 0; i < shown.RowCount(); ++i) {
             const DirectoryRow& row = shown.RowAt(i);
-            made.foldedNames.push_back(testing::AsciiLowerCaseCopy(row.name));
-            made.foldedDescriptions.push_back(testing::AsciiLowerCaseCopy(row.description));
+            made.foldedNames.push_back(LowerText(row.name));
+            made.foldedDescriptions.push_back(LowerText(row.description));
             made.negatedRanks.push_back(-row.pageRank);
             made.unchecked.push_back(row.checked ? 0 : 1);
             made.notSubmitted.push_back(row.submitted ? 0 : 1);

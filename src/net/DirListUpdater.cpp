@@ -1,19 +1,20 @@
 #include "net/DirListUpdater.h"
 
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "net/DirListUpdate.h"
 
 namespace feedcaster {
 
-void DirListUpdater::Start(std::filesystem::path dataDirectory, std::string updateHost,
-                           int32_t dirDate, std::string publicKey) {
-    std::thread([dataDirectory = std::move(dataDirectory), updateHost = std::move(updateHost),
-                 dirDate, publicKey = std::move(publicKey)] {
-        RunDirListUpdate(dataDirectory, updateHost, dirDate, publicKey);
-    }).detach();
+void DirListUpdater::Start(WorkerGroup& workers, std::filesystem::path dataDirectory,
+                           std::string updateHost, int32_t dirDate, std::string publicKey) {
+    workers.Start([dataDirectory = std::move(dataDirectory), updateHost = std::move(updateHost),
+                   dirDate, publicKey = std::move(publicKey)](std::stop_token stop) {
+        HttpLimits limits = DirListHttpLimits();
+        limits.stop = std::move(stop);
+        RunDirListUpdate(dataDirectory, updateHost, dirDate, publicKey, limits);
+        return WorkerGroup::Result();
+    });
 }
 
 }  // namespace feedcaster

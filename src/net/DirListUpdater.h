@@ -5,18 +5,21 @@
 #include <string>
 
 #include "net/ListPublicKey.h"
+#include "net/WorkerGroup.h"
 
 namespace feedcaster {
 
 // The background worker that runs the directory list update once per program start.
 class DirListUpdater {
 public:
-    // Starts RunDirListUpdate on a detached thread and returns at once. `dirDate` is the value
-    // the database load left, final before the worker starts; the worker touches nothing but
-    // dfs.new and dfs.dat in `dataDirectory`, and nobody waits for it: if the program ends
-    // first, dfs.dat is still whole.
+    // Starts RunDirListUpdate in `workers` and returns at once. `dirDate` is the value the
+    // database load left, final before the worker starts; the worker touches nothing but dfs.new
+    // and dfs.dat in `dataDirectory`. When `workers` goes first (the window closes), the download
+    // is abandoned and dfs.new removed, and the group waits for that, so the worker is done
+    // before the data folder's lock is released; dfs.dat is whole at every moment.
     // `publicKey` is the minisign key the list must be signed with, none when empty.
-    static void Start(std::filesystem::path dataDirectory, std::string updateHost, int32_t dirDate,
+    static void Start(WorkerGroup& workers, std::filesystem::path dataDirectory,
+                      std::string updateHost, int32_t dirDate,
                       std::string publicKey = ListPublicKey());
 };
 

@@ -1,19 +1,15 @@
 #include "net/FeedFetch.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "net/RssChannel.h"
+#include "store/AsciiCase.h"
 
 namespace feedcaster {
 namespace {
 
 bool IsHttpsScheme(std::string_view scheme) {
-    constexpr std::string_view kHttps = "https";
-    return std::equal(
-        scheme.begin(), scheme.end(), kHttps.begin(), kHttps.end(),
-        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    return EqualsIgnoringAsciiCase(scheme, "https");
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ namespace feedcaster {
 namespace {
 
 // curl_global_init is not safe to race with other threads' first requests, so it runs once, under
-// the guard of a function-local static. There is no matching cleanup: detached workers may still
-// be inside a request when the process ends.
+// the guard of a function-local static. There is no matching cleanup: it would gain nothing at the
+// end of the process, and a request must never find curl's globals torn down.
 bool CurlReady() {
     static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return ready;
@@ -48,6 +48,7 @@ struct Transfer {
     std::optional<uint64_t> maxBodyBytes;
     uint64_t received = 0;
     bool enough = false;
+    std::stop_token stop;
 };
 
 long ResponseStatus(CURL* handle) {
@@ -82,6 +83,12 @@ size_t ReceiveBody(char* data, size_t size, size_t count, void* userData) {
     return 0;
 }
 
+// libcurl calls this at least once a second while a transfer runs, connecting included; a
+// nonzero answer abandons it.
+int CheckStop(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const Transfer*>(userData)->stop.stop_requested() ? 1 : 0;
+}
+
 // Runs one GET and feeds the body of a 200 answer to `sink`. True when the final answer was 200
 // and the body ended normally or the sink had enough of it.
 bool PerformGet(std::string_view agent, const HttpEndpoint& endpoint, const HttpLimits& limits,
@@ -99,8 +106,15 @@ bool PerformGet(std::string_view agent, const HttpEndpoint& endpoint, const Http
     if (!headers) {
         return false;
     }
-    Transfer transfer{handle.get(), sink,
-                      capBody ? std::optional<uint64_t>(limits.maxBodyBytes) : std::nullopt};
+    Transfer transfer{handle.get(),
+                      sink,
+                      capBody ? std::optional<uint64_t>(limits.maxBodyBytes) : std::nullopt,
+                      0,
+                      false,
+                      limits.stop};
+    if (transfer.stop.stop_requested()) {
+        return false;
+    }
     const std::string url = endpoint.Url();
     const std::string userAgent(agent);
     CURL* h = handle.get();
@@ -128,6 +142,9 @@ bool PerformGet(std::string_view agent, const HttpEndpoint& endpoint, const Http
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L),
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &ReceiveBody),
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer),
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L),
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CheckStop),
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer),
     };
     for (CURLcode code : options) {
         if (code != CURLE_OK) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ struct HttpLimits {
     std::chrono::seconds totalTimeout{60};
     uint64_t maxBodyBytes = uint64_t{64} << 20;
     long maxRedirects = 10;
+    // A request that is stopped here is abandoned within about a second, as a failed transfer
+    // (a file form leaves no file). A worker's WorkerGroup hands it its token.
+    std::stop_token stop;
 };
 
 // The limits of the directory list download and of its signature: the defaults, but 15 minutes in

@@ -3,14 +3,14 @@
 #include <glib.h>
 
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "net/ContextDelivery.h"
 #include "store/TagScan.h"
 
 namespace feedcaster {
+
+const std::string_view kAppVersion = FEEDCASTER_VERSION;
 
 LatestVersion QueryLatestVersion(std::string_view updateHost, const HttpLimits& limits) {
     LatestVersion latest;
@@ -27,19 +27,25 @@ LatestVersion QueryLatestVersion(std::string_view updateHost, const HttpLimits& 
     return latest;
 }
 
-void StartVersionQuery(Glib::RefPtr<Glib::MainContext> context, std::string updateHost,
-                       std::function<void(const LatestVersion&)> onAnswered, HttpLimits limits) {
-    try {
-        std::thread([context = std::move(context), updateHost = std::move(updateHost),
-                     onAnswered = std::move(onAnswered), limits]() mutable {
+void StartVersionQuery(WorkerGroup& workers, Glib::RefPtr<Glib::MainContext> context,
+                       std::string updateHost, std::function<void(const LatestVersion&)> onAnswered,
+                       HttpLimits limits) {
+    // Shared with the fallback below, which needs the handler when no thread starts.
+    auto handler =
+        std::make_shared<std::function<void(const LatestVersion&)>>(std::move(onAnswered));
+    const bool started = workers.Start(
+        [updateHost = std::move(updateHost), handler,
+         limits](std::stop_token stop) mutable -> WorkerGroup::Result {
+            limits.stop = std::move(stop);
             LatestVersion latest = QueryLatestVersion(updateHost, limits);
-            DeliverToContext(context, [handler = std::exchange(onAnswered, {}),
-                                       latest = std::move(latest)] { handler(latest); });
-        }).detach();
-    } catch (const std::system_error&) {
+            return [handler = std::exchange(handler, {}), latest = std::move(latest)] {
+                (*handler)(latest);
+            };
+        },
+        context);
+    if (!started) {
         // No thread to be had: answered at once as a query without an answer.
-        DeliverToContext(context,
-                         [onAnswered = std::move(onAnswered)] { onAnswered(LatestVersion{}); });
+        DeliverToContext(context, [handler] { (*handler)(LatestVersion{}); });
     }
 }
 

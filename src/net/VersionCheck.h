@@ -7,11 +7,13 @@
 #include <string_view>
 
 #include "net/HttpGet.h"
+#include "net/WorkerGroup.h"
 
 namespace feedcaster {
 
-// The running version as the version check compares it: as text, with the server's answer.
-inline constexpr std::string_view kAppVersion = "2.0";
+// The running version as the version check compares it: as text, with the server's answer. It is
+// the project's version in the top CMakeLists.txt; anything that shows the version reads it here.
+extern const std::string_view kAppVersion;
 
 // What the vendor update server says about the latest release; each value empty when its
 // element is missing or the request failed.
@@ -25,11 +27,11 @@ struct LatestVersion {
 // answer. Blocks.
 LatestVersion QueryLatestVersion(std::string_view updateHost, const HttpLimits& limits = {});
 
-// Runs QueryLatestVersion on a detached thread and hands the answer (empty values when there is
-// none) to `onAnswered` on the thread that runs `context`'s main loop, so that the window never
-// waits for the server.
-void StartVersionQuery(Glib::RefPtr<Glib::MainContext> context, std::string updateHost,
-                       std::function<void(const LatestVersion&)> onAnswered,
+// Runs QueryLatestVersion in `workers` and hands the answer (empty values when there is none) to
+// `onAnswered` on the thread that runs `context`'s main loop, so that the window never waits for
+// the server. Once `workers` has gone (which abandons the query) `onAnswered` never runs.
+void StartVersionQuery(WorkerGroup& workers, Glib::RefPtr<Glib::MainContext> context,
+                       std::string updateHost, std::function<void(const LatestVersion&)> onAnswered,
                        HttpLimits limits = {});
 
 // What the version dialog shows.

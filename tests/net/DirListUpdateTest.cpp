@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -269,19 +270,26 @@ TEST(ListPublicKey, TheEnvironmentOverridesTheBuiltInKey) {
     unsetenv("FEEDCASTER_LIST_PUBLIC_KEY");
 }
 
+// Polls until `done` holds, with a limit only against a hung test.
+void WaitUntil(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 TEST(DirListUpdater, InstallsInTheBackground) {
     LoopbackHttpServer server;
     server.Serve("/dfs.dat", HttpResponse(200, DatabaseFile(20261105)));
     TempDir data;
     testing::WriteFile(data / "dfs.dat", kOldDatabase);
 
-    DirListUpdater::Start(data.path(), server.hostAndPort(), 20261104, "");
-    ASSERT_TRUE(server.WaitForRequests(1));
-    // The worker is not joined; watch for its rename, with a limit only against a hung test.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (testing::ReadFile(data / "dfs.dat") == kOldDatabase &&
-           std::chrono::steady_clock::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    {
+        WorkerGroup workers;
+        DirListUpdater::Start(workers, data.path(), server.hostAndPort(), 20261104, "");
+        ASSERT_TRUE(server.WaitForRequests(1));
+        // Watch for the rename: the group would abandon the download if it went first.
+        WaitUntil([&] { return testing::ReadFile(data / "dfs.dat") != kOldDatabase; });
     }
     EXPECT_EQ(testing::ReadFile(data / "dfs.dat"), DatabaseFile(20261105));
 }
@@ -293,17 +301,37 @@ TEST(DirListUpdater, HandsThePublicKeyToTheWorker) {
     TempDir data;
     testing::WriteFile(data / "dfs.dat", kOldDatabase);
 
-    DirListUpdater::Start(data.path(), server.hostAndPort(), 20261104, key.publicKey());
-    // The worker asks for the signature, finds none and removes the download.
-    ASSERT_TRUE(server.WaitForRequests(2));
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (testing::FolderEntries(data.path()).size() > 1 &&
-           std::chrono::steady_clock::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    {
+        WorkerGroup workers;
+        DirListUpdater::Start(workers, data.path(), server.hostAndPort(), 20261104,
+                              key.publicKey());
+        // The worker asks for the signature, finds none and removes the download.
+        ASSERT_TRUE(server.WaitForRequests(2));
+        WaitUntil([&] { return testing::FolderEntries(data.path()).size() <= 1; });
     }
     EXPECT_EQ(testing::FolderEntries(data.path()), std::set<std::string>{"dfs.dat"});
     EXPECT_EQ(testing::ReadFile(data / "dfs.dat"), kOldDatabase);
     EXPECT_EQ(server.Requests()[1].Target(), "/dfs.dat.minisig");
+}
+
+TEST(DirListUpdater, AWindowThatClosesAbandonsTheDownloadAndLeavesTheListWhole) {
+    // A list that trickles for minutes, under limits that let it: only the stop ends the worker.
+    LoopbackHttpServer server;
+    server.Serve("/dfs.dat", testing::TricklingResponse(DatabaseFile(20261105)));
+    TempDir data;
+    testing::WriteFile(data / "dfs.dat", kOldDatabase);
+    {
+        WorkerGroup workers;
+        DirListUpdater::Start(workers, data.path(), server.hostAndPort(), 20261104, "");
+        ASSERT_TRUE(server.WaitForRequests(1));
+        // Wait for dfs.new to exist, so the stop falls inside the download.
+        WaitUntil([&] { return testing::FolderEntries(data.path()).size() >= 2; });
+        ASSERT_EQ(testing::FolderEntries(data.path()),
+                  (std::set<std::string>{"dfs.dat", "dfs.new"}));
+    }
+    // The group has joined the worker: its partial download is gone, the old list untouched.
+    EXPECT_EQ(testing::FolderEntries(data.path()), std::set<std::string>{"dfs.dat"});
+    EXPECT_EQ(testing::ReadFile(data / "dfs.dat"), kOldDatabase);
 }
 
 }  // namespace

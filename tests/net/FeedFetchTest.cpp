@@ -72,9 +72,10 @@ TEST(FeedInfoFetcher, DeliversOnTheContextThreadOnly) {
     auto context = Glib::MainContext::create();
     std::optional<FeedChannelInfo> delivered;
     std::thread::id deliveredOn;
+    WorkerGroup workers;
 
     FeedInfoFetcher::Start(
-        context, server.Url("/feed.xml"),
+        workers, context, server.Url("/feed.xml"),
         [&](const FeedChannelInfo& info) {
             delivered = info;
             deliveredOn = std::this_thread::get_id();
@@ -114,10 +115,11 @@ TEST(FeedInfoFetcher, AFailedFetchReleasesItsHandlerOnTheContextThread) {
     auto context = Glib::MainContext::create();
     std::thread::id destroyedOn;
     bool called = false;
+    WorkerGroup workers;
     {
         auto probe = std::make_shared<DestructionProbe>(&destroyedOn);
         FeedInfoFetcher::Start(
-            context, server.Url("/missing.xml"),
+            workers, context, server.Url("/missing.xml"),
             [probe, &called](const FeedChannelInfo&) { called = true; }, QuickLimits());
     }
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);

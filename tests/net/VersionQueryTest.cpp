@@ -59,8 +59,9 @@ TEST(StartVersionQuery, AnswersOnTheContextThread) {
     auto context = Glib::MainContext::create();
     std::optional<LatestVersion> answer;
     std::thread::id answeredOn;
+    WorkerGroup workers;
     StartVersionQuery(
-        context, server.hostAndPort(),
+        workers, context, server.hostAndPort(),
         [&](const LatestVersion& latest) {
             answer = latest;
             answeredOn = std::this_thread::get_id();

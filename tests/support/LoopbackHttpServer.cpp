@@ -1,10 +1,10 @@
 #include "support/LoopbackHttpServer.h"
+#include "store/AsciiCase.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <strings.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -183,10 +183,6 @@ std::optional<size_t> BodyLength(const ReceivedRequest& request) {
     return value;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 std::string_view TrimSpaces(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
@@ -265,7 +261,8 @@ std::string ReceivedRequest::Header(std::string_view name) const {
     for (const std::string& line : headerLines) {
         const std::string_view text = line;
         const size_t colon = text.find(':');
-        if (colon != std::string_view::npos && EqualsIgnoringCase(text.substr(0, colon), name)) {
+        if (colon != std::string_view::npos &&
+            EqualsIgnoringAsciiCase(text.substr(0, colon), name)) {
             return std::string(TrimSpaces(text.substr(colon + 1)));
         }
     }
@@ -275,7 +272,8 @@ std::string ReceivedRequest::Header(std::string_view name) const {
 bool ReceivedRequest::HasHeader(std::string_view name) const {
     return std::any_of(headerLines.begin(), headerLines.end(), [name](std::string_view line) {
         const size_t colon = line.find(':');
-        return colon != std::string_view::npos && EqualsIgnoringCase(line.substr(0, colon), name);
+        return colon != std::string_view::npos &&
+               EqualsIgnoringAsciiCase(line.substr(0, colon), name);
     });
 }
 
@@ -402,7 +400,7 @@ void LoopbackHttpServer::HandleConnection(FileDescriptor socket) {
         return;
     }
     if (received.size() - bodyStart < *bodyLength &&
-        EqualsIgnoringCase(request->Header("Expect"), "100-continue") &&
+        EqualsIgnoringAsciiCase(request->Header("Expect"), "100-continue") &&
         !SendAll(fd, stop, "HTTP/1.1 100 Continue\r\n\r\n")) {
         return;
     }

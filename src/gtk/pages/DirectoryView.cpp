@@ -137,19 +137,20 @@ std::optional<size_t> RowPositionOf(Gtk::Widget* widget) {
     return std::nullopt;
 }
 
+// The columns' titles, in the order of DirectoryColumn; their widths are the layout's.
 struct ColumnDefinition {
     const char* title;
-    int width;
     DirectoryColumn column;
 };
 
 constexpr ColumnDefinition kColumns[] = {
-    {"", 25, DirectoryColumn::kCheck},
-    {"Name", 150, DirectoryColumn::kName},
-    {"Description", 235, DirectoryColumn::kDescription},
-    {"Google PR", 75, DirectoryColumn::kPageRank},
-    {"Submitted", 70, DirectoryColumn::kSubmitted},
+    {"", DirectoryColumn::kCheck},
+    {"Name", DirectoryColumn::kName},
+    {"Description", DirectoryColumn::kDescription},
+    {"Google PR", DirectoryColumn::kPageRank},
+    {"Submitted", DirectoryColumn::kSubmitted},
 };
+static_assert(std::size(kColumns) == kDirectoryColumnWidths.size());
 
 }  // namespace
 
@@ -275,7 +276,7 @@ void DirectoryView::AddColumns() {
             }
         });
         auto column = Gtk::ColumnViewColumn::create(definition.title, factory);
-        column->set_fixed_width(definition.width);
+        column->set_fixed_width(kDirectoryColumnWidths[static_cast<size_t>(definition.column)]);
         column->set_resizable(true);
         list_.append_column(column);
         columns_.push_back(column);
@@ -394,8 +395,8 @@ void DirectoryView::Arrange(int width, int height) {
     Place(previous_, layout.previous);
     Place(submit_, layout.submit);
     Place(listScroll_, layout.list);
-    if (columns_.size() > 2 && layout.descriptionColumnWidth > 0) {
-        columns_[2]->set_fixed_width(layout.descriptionColumnWidth);
+    if (columns_.size() > kDescriptionColumn && layout.descriptionColumnWidth > 0) {
+        columns_[kDescriptionColumn]->set_fixed_width(layout.descriptionColumnWidth);
     }
 }
 

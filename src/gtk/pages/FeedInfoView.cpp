@@ -75,9 +75,7 @@ FeedInfoView::FeedInfoView(PageHost& host) : host_(host), logic_(host.state()) {
     next_.signal_clicked().connect([this] { OnNext(); });
 }
 
-FeedInfoView::~FeedInfoView() {
-    lifetime_.Revoke();
-}
+FeedInfoView::~FeedInfoView() = default;
 
 Gtk::Entry& FeedInfoView::feedUrlEntry() {
     return *feedUrl_.get_entry();
@@ -142,12 +140,8 @@ void FeedInfoView::OnFeedUrlLeft() {
     if (!toFetch) {
         return;
     }
-    const LifetimeGuard::Token alive = lifetime_.token();
-    FeedInfoFetcher::Start(Glib::MainContext::get_default(), *toFetch,
-                           [this, alive, url = *toFetch](const FeedChannelInfo& channel) {
-                               if (!alive.alive()) {
-                                   return;
-                               }
+    FeedInfoFetcher::Start(fetches_, Glib::MainContext::get_default(), *toFetch,
+                           [this, url = *toFetch](const FeedChannelInfo& channel) {
                                // A result for a feed the page has since left is dropped.
                                if (logic_.OnFeedFetched(url, channel)) {
                                    ShowFields();

@@ -13,7 +13,7 @@
 
 #include "gtk/pages/PageHost.h"
 #include "gtk/widgets/PixelLayout.h"
-#include "model/LifetimeGuard.h"
+#include "net/WorkerGroup.h"
 #include "pages/feedinfo/FeedInfoPageLogic.h"
 
 namespace feedcaster {
@@ -58,7 +58,6 @@ private:
     FeedInfoPageLogic logic_;
     // Set while the page writes its own controls, whose change signals are then not the user's.
     bool showing_ = false;
-    LifetimeGuard lifetime_;
 
     Gtk::Frame infoBox_{"Feed Information"};
     Gtk::Frame tipsBox_{"Tips"};
@@ -81,6 +80,9 @@ private:
     Gtk::Button delete_{"Delete"};
     Gtk::Button next_{"Next"};
     std::array<Gtk::Label, 5> tips_;
+    // The channel fetches. Declared last, so gone first: stopped, joined and their late results
+    // dropped before the page's widgets go.
+    WorkerGroup fetches_;
 };
 
 }  // namespace feedcaster

@@ -15,8 +15,9 @@ void HeaderBand::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
     snapshot->append_color(band, Gdk::Rectangle(0, 0, get_width(), kHeaderHeight));
     if (headerImage_) {
         // Unscaled, whatever the image's own size.
-        snapshot->append_texture(headerImage_, Gdk::Rectangle(150, 0, headerImage_->get_width(),
-                                                              headerImage_->get_height()));
+        snapshot->append_texture(headerImage_,
+                                 Gdk::Rectangle(kHeaderImageLeft, 0, headerImage_->get_width(),
+                                                headerImage_->get_height()));
     }
 }
 

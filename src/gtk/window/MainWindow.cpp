@@ -79,7 +79,6 @@ MainWindow::MainWindow(MainWindowOptions options)
 }
 
 MainWindow::~MainWindow() {
-    lifetime_.Revoke();
     // The pages are members and go before the GTK window does: take them out of the window
     // first, so that its destruction finds no focus or child of theirs.
     unset_focus();
@@ -98,7 +97,8 @@ StartupReport MainWindow::LoadAndStartUpdate() {
                 .has_value();
     }
     if (options_.startDirListUpdater) {
-        DirListUpdater::Start(options_.paths.dataDirectory, options_.updateHost, settings_.dirDate);
+        DirListUpdater::Start(workers_, options_.paths.dataDirectory, options_.updateHost,
+                              settings_.dirDate);
     }
     return report;
 }
@@ -239,12 +239,8 @@ void MainWindow::EndProgram() {
 void MainWindow::OnVersion() {
     // One query at a time; the window goes on working while it runs.
     version_.set_sensitive(false);
-    const LifetimeGuard::Token alive = lifetime_.token();
-    StartVersionQuery(Glib::MainContext::get_default(), options_.updateHost,
-                      [this, alive](const LatestVersion& latest) {
-                          if (!alive.alive()) {
-                              return;
-                          }
+    StartVersionQuery(workers_, Glib::MainContext::get_default(), options_.updateHost,
+                      [this](const LatestVersion& latest) {
                           version_.set_sensitive(true);
                           versionDialog_ = std::make_unique<VersionDialog>(
                               *this, DecideVersionDialog(kAppVersion, latest),

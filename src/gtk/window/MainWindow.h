@@ -17,9 +17,9 @@
 #include "gtk/window/HeaderBand.h"
 #include "gtk/window/VersionDialog.h"
 #include "model/AppSettings.h"
-#include "model/LifetimeGuard.h"
 #include "model/ProfileFileKeeper.h"
 #include "model/Startup.h"
+#include "net/WorkerGroup.h"
 
 namespace feedcaster {
 
@@ -88,14 +88,16 @@ private:
     // Whether FeedInfo.dat.bak was made of a profile file with damaged lines; set by the loads,
     // so declared before their report.
     bool damagedCopyKept_ = false;
+    // The list update and the version query: stopped, joined and their late results dropped when
+    // the window goes. Declared before the report, whose loads start the list update. (Its results
+    // run only from the main loop, which no destructor runs, so it need not go first.)
+    WorkerGroup workers_;
     StartupReport startupReport_;
     bool ending_ = false;
     // Saves FeedInfo.dat as the profiles change and at the end; a profile file that could not be
     // read is never overwritten.
     ProfileFileKeeper profileKeeper_;
     Page visiblePage_ = Page::kFeedInfo;
-    // Cleared when the window goes, so that late worker results are dropped.
-    LifetimeGuard lifetime_;
 
     PixelLayout layout_;
     HeaderBand band_;

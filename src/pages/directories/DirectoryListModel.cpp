@@ -4,14 +4,15 @@
 #include <cassert>
 #include <cstdint>
 
+#include "store/AsciiCase.h"
+
 namespace feedcaster {
 
 namespace {
 
-// The list's case-insensitive order maps only the letters A to Z to a to z; every other byte
-// compares as itself, unsigned.
-inline unsigned char FoldCase(unsigned char byte) {
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+// The list's case-insensitive order: the program's ASCII fold, every byte then compared unsigned.
+inline unsigned char FoldCase(char byte) {
+    return static_cast<unsigned char>(AsciiLower(byte));
 }
 
 // How many leading bytes of a text each of a sort entry's two keys holds.
@@ -25,7 +26,7 @@ uint64_t FoldedKey(std::string_view text, size_t from) {
     for (size_t i = from; i < from + kKeyBytes; ++i) {
         key <<= 8;
         if (i < text.size()) {
-            key |= FoldCase(static_cast<unsigned char>(text[i]));
+            key |= FoldCase((text[i]));
         }
     }
     return key;
@@ -36,8 +37,8 @@ uint64_t FoldedKey(std::string_view text, size_t from) {
 int CompareFoldedFrom(std::string_view a, std::string_view b, size_t from) {
     const size_t common = std::min(a.size(), b.size());
     for (size_t i = from; i < common; ++i) {
-        const unsigned char left = FoldCase(static_cast<unsigned char>(a[i]));
-        const unsigned char right = FoldCase(static_cast<unsigned char>(b[i]));
+        const unsigned char left = FoldCase((a[i]));
+        const unsigned char right = FoldCase((b[i]));
         if (left != right) {
             return left < right ? -1 : 1;
         }
@@ -364,13 +365,6 @@ void DirectoryListModel::Sort(DirectoryColumn column) {
     }
     sortColumn_ = static_cast<int>(column);
     sortReversed_ = reversed;
-}
-
-int DirectoryListModel::sortColumn() const {
-    return sortColumn_;
-}
-bool DirectoryListModel::sortReversed() const {
-    return sortReversed_;
 }
 
 std::vector<int32_t> DirectoryListModel::CheckedRecords() const {

@@ -93,9 +93,6 @@ public:
     // The same, for a list whose rows at `selectedPositions` are selected: gives the positions
     // the same directories have after the sort, ascending, so that they stay selected.
     std::vector<size_t> Sort(DirectoryColumn column, const std::vector<size_t>& selectedPositions);
-    // The column of the last sort, -1 before any.
-    int sortColumn() const;
-    bool sortReversed() const;
 
     // The checked rows' record positions, top to bottom.
     std::vector<int32_t> CheckedRecords() const;

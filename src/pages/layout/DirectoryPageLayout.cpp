@@ -1,6 +1,7 @@
 #include "pages/layout/DirectoryPageLayout.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace feedcaster {
 
@@ -22,9 +23,10 @@ DirectoryPageLayout LayoutDirectoryPage(int width, int height) {
     layout.previous = {width - 153, 335, 100, 33};
     layout.submit = {width - 153, 400, 100, 33};
     layout.list = {7, 7, width - 217, height - 20};
-    // The list's width less its fixed columns (25 + 150 + 75 + 70) and 21 pixels for its border
-    // and vertical scroll bar.
-    layout.descriptionColumnWidth = width - 558;
+    const int otherColumns =
+        std::accumulate(kDirectoryColumnWidths.begin(), kDirectoryColumnWidths.end(), 0) -
+        kDirectoryColumnWidths[kDescriptionColumn];
+    layout.descriptionColumnWidth = layout.list.width - otherColumns - kDirectoryListFrameWidth;
     return layout;
 }
 

@@ -38,7 +38,6 @@ MainWindowLayout LayoutMainWindow(int clientWidth, int clientHeight, int feedInf
     const int H = clientHeight;
     MainWindowLayout layout;
     layout.headerBand = {0, 0, W, kHeaderHeight};
-    layout.headerImage = {150, 0, 150, kHeaderHeight};
     layout.logo = {0, 0, 143, kHeaderHeight};
     // Centred; further left than the window's edge when the window is narrower than the page.
     layout.feedInfoPage = {(W - feedInfoPageWidth) / 2, kHeaderHeight, feedInfoPageWidth,

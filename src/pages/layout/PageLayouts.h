@@ -11,13 +11,14 @@ namespace feedcaster {
 
 // Height of the dark header band at the top of the main window.
 inline constexpr int kHeaderHeight = 50;
+// Where the header image starts in the header band; it is drawn at its own size.
+inline constexpr int kHeaderImageLeft = 150;
 // The main window's smallest size.
 inline constexpr int kMinimumWindowWidth = 800;
 inline constexpr int kMinimumWindowHeight = 400;
 
 struct MainWindowLayout {
     PixelRect headerBand;      // (0, 0, W, 50)
-    PixelRect headerImage;     // (150, 0, 150, 50)
     PixelRect logo;            // (0, 0, 143, 50)
     PixelRect feedInfoPage;    // ((W - w) / 2, 50, w, H - 50), w the page's own width
     PixelRect directoryPage;   // (0, 55, W, H - 55)

@@ -137,16 +137,6 @@ void AddWrite(std::vector<FieldWrite>& writes, const std::vector<FormElement>& f
 
 }  // namespace
 
-std::string LowerText(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lowered;
-}
-
 bool IsPlaceholderValue(std::string_view loweredValue) {
     return loweredValue.empty() || loweredValue == "http://" || loweredValue.starts_with("enter");
 }

@@ -5,15 +5,11 @@
 #include <vector>
 
 #include "pages/submission/FormSnapshot.h"
+#include "store/AsciiCase.h"
 #include "store/DirectoryRecord.h"
 #include "store/FeedProfile.h"
 
 namespace feedcaster {
-
-// `text` with the ASCII capitals A-Z lowered and every other byte kept. Document text is UTF-8
-// here; every comparison that lowers (tag names, input types, the placeholder prefixes) is against
-// ASCII words, and leaving the other bytes alone never splits a multibyte character.
-std::string LowerText(std::string_view text);
 
 // Whether a field's lowered value only stands in for a real one: empty, exactly "http://", or
 // beginning with "enter" (so "enter your feed url" and "entertainment" are, "ente" is not).

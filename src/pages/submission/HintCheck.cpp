@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "pages/submission/FormFiller.h"
+#include "store/AsciiCase.h"
 
 namespace feedcaster {
 

@@ -1,6 +1,6 @@
 #include "pages/submission/NavigationPolicy.h"
 
-#include "pages/submission/FormFiller.h"
+#include "store/AsciiCase.h"
 
 namespace feedcaster {
 

@@ -1,6 +1,6 @@
 #include "pages/submission/PasteMenu.h"
 
-#include "pages/submission/FormFiller.h"
+#include "store/AsciiCase.h"
 
 namespace feedcaster {
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "store/AsciiCase.h"
+
 namespace feedcaster {
 namespace {
 
@@ -47,8 +49,7 @@ std::optional<AddressParts> SplitAddress(std::string_view address) {
         return std::nullopt;
     }
     AddressParts parts{g_uri_get_scheme(uri.get()), std::nullopt};
-    std::transform(parts.scheme.begin(), parts.scheme.end(), parts.scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(g_ascii_tolower(c)); });
+    parts.scheme = LowerText(parts.scheme);
     if (const char* host = g_uri_get_host(uri.get())) {
         parts.host = host;
     }
@@ -59,15 +60,13 @@ std::optional<AddressParts> SplitAddress(std::string_view address) {
 // nothing when it is not a host name or an IP address.
 std::optional<std::string> NormalHost(const std::string& host) {
     if (g_hostname_is_ip_address(host.c_str())) {
-        const std::unique_ptr<char, TextDeleter> lower(g_ascii_strdown(host.c_str(), -1));
-        return std::string(lower.get());
+        return LowerText(host);
     }
     const std::unique_ptr<char, TextDeleter> ascii(g_hostname_to_ascii(host.c_str()));
     if (!ascii) {
         return std::nullopt;
     }
-    const std::unique_ptr<char, TextDeleter> lower(g_ascii_strdown(ascii.get(), -1));
-    std::string name(lower.get());
+    std::string name = LowerText(ascii.get());
     if (!name.empty() && name.back() == '.') {
         name.pop_back();
     }

@@ -12,12 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "support/PlainTextOrder.h"
+#include "store/AsciiCase.h"
 
 namespace feedcaster {
 namespace {
-
-using testing::AsciiLowerCaseCopy;
 
 struct Directory {
     std::string name;
@@ -99,8 +97,6 @@ TEST(DirectoryListFill, RowsFollowTheDatabaseAndViewItsTexts) {
     EXPECT_TRUE(model.NewCountHighlighted());
     EXPECT_EQ(model.selectionMode(), SelectionMode::kNone);
     EXPECT_EQ(model.threshold(), 0);
-    EXPECT_EQ(model.sortColumn(), -1);
-    EXPECT_FALSE(model.sortReversed());
 }
 
 TEST(DirectoryListFill, EmptyDatabaseGivesAnEmptyListAndZeroCounts) {
@@ -403,16 +399,12 @@ TEST(DirectoryListSort, EachColumnCyclesThroughItsNormalAndReversedOrders) {
 
         model.Sort(test.column);
         EXPECT_EQ(DisplayOrder(model), test.normal);
-        EXPECT_EQ(model.sortColumn(), static_cast<int>(test.column));
-        EXPECT_FALSE(model.sortReversed());
 
         model.Sort(test.column);
         EXPECT_EQ(DisplayOrder(model), test.reversed);
-        EXPECT_TRUE(model.sortReversed());
 
         model.Sort(test.column);
         EXPECT_EQ(DisplayOrder(model), test.normal);
-        EXPECT_FALSE(model.sortReversed());
 
         // The rows carry their state with them.
         std::vector<int32_t> checkedInOrder;
@@ -436,16 +428,13 @@ TEST(DirectoryListSort, AnotherColumnStartsWithItsNormalOrderAndKeepsTiesInPlace
 
     model.Sort(DirectoryColumn::kName);
     model.Sort(DirectoryColumn::kPageRank);
-    EXPECT_FALSE(model.sortReversed());
-    EXPECT_EQ(model.sortColumn(), static_cast<int>(DirectoryColumn::kPageRank));
     // Highest rank first; the ranks 6 and 4 keep the name order they had.
     EXPECT_EQ(DisplayOrder(model), (std::vector<int32_t>{9, 1, 7, 6, 2, 0, 4, 3, 5, 8}));
 
     // After the reversed order of one column, another column's first click is its normal order.
     model.Sort(DirectoryColumn::kPageRank);
-    ASSERT_TRUE(model.sortReversed());
+    ASSERT_NE(DisplayOrder(model), (std::vector<int32_t>{9, 1, 7, 6, 2, 0, 4, 3, 5, 8}));
     model.Sort(DirectoryColumn::kName);
-    EXPECT_FALSE(model.sortReversed());
     EXPECT_EQ(DisplayOrder(model), (std::vector<int32_t>{2, 3, 8, 1, 0, 5, 4, 9, 7, 6}));
 }
 
@@ -514,8 +503,8 @@ TEST(DirectoryListSort, AgreesWithAPlainStableSortOnManyTexts) {
     std::vector<std::string> names;
     std::vector<std::string> descriptions;
     for (const Directory& directory : directories) {
-        names.push_back(AsciiLowerCaseCopy(directory.name));
-        descriptions.push_back(AsciiLowerCaseCopy(directory.description));
+        names.push_back(LowerText(directory.name));
+        descriptions.push_back(LowerText(directory.description));
     }
     const auto name = [&](size_t i) -> const std::string& { return names[i]; };
     const auto description = [&](size_t i) -> const std::string& { return descriptions[i]; };

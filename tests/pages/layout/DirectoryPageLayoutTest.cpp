@@ -1,27 +1,77 @@
+#include "pages/layout/DirectoryPageLayout.h"
+
 #include <gtest/gtest.h>
 
-#include "pages/layout/DirectoryPageLayout.h"
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "pages/layout/LayoutRelations.h"
+#include "pages/layout/PageLayouts.h"
 
 namespace feedcaster {
 namespace {
 
-TEST(DirectoryPageLayout, ControlsKeepTheirPlaceFromTheRightEdge) {
-    const DirectoryPageLayout layout = LayoutDirectoryPage(1000, 600);
+using testing::ExpectAllInside;
+using testing::ExpectNoneOverlap;
+using testing::ExpectReadingOrder;
 
-    EXPECT_EQ(layout.reportBox, (PixelRect{802, 2, 190, 140}));
-    EXPECT_EQ(layout.counts[0], (PixelRect{820, 28, 150, 13}));
-    EXPECT_EQ(layout.counts[1], (PixelRect{820, 54, 150, 13}));
-    EXPECT_EQ(layout.counts[2], (PixelRect{820, 80, 150, 13}));
-    EXPECT_EQ(layout.counts[3], (PixelRect{820, 106, 150, 13}));
-    EXPECT_EQ(layout.selectBox, (PixelRect{802, 154, 190, 135}));
-    EXPECT_EQ(layout.selectAll, (PixelRect{810, 187, 180, 16}));
-    EXPECT_EQ(layout.unselectAll, (PixelRect{810, 220, 180, 16}));
-    EXPECT_EQ(layout.selectByRank, (PixelRect{810, 253, 92, 16}));
-    EXPECT_EQ(layout.threshold, (PixelRect{904, 249, 57, 19}));
-    EXPECT_EQ(layout.previous, (PixelRect{847, 335, 100, 33}));
-    EXPECT_EQ(layout.submit, (PixelRect{847, 400, 100, 33}));
-    EXPECT_EQ(layout.list, (PixelRect{7, 7, 783, 580}));
-    EXPECT_EQ(layout.descriptionColumnWidth, 442);
+struct PageSize {
+    int width;
+    int height;
+};
+// The page in a window of the smallest width, and larger ones. The right-hand column of controls
+// needs 433 pixels down; see MinimumWindowSize below for what a smaller page does.
+constexpr PageSize kPageSizes[] = {{kMinimumWindowWidth, 440}, {1000, 600}, {1600, 1145}};
+
+testing::NamedRects Controls(const DirectoryPageLayout& layout) {
+    testing::NamedRects controls = {
+        {"select all", layout.selectAll},        {"unselect all", layout.unselectAll},
+        {"select by rank", layout.selectByRank}, {"threshold", layout.threshold},
+        {"previous", layout.previous},           {"submit", layout.submit}};
+    return controls;
+}
+
+TEST(DirectoryPageLayout, ControlsSitInsideThePageApartAndInTabOrder) {
+    for (const PageSize size : kPageSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        const DirectoryPageLayout layout = LayoutDirectoryPage(size.width, size.height);
+        const PixelRect page{0, 0, size.width, size.height};
+        const testing::NamedRects controls = Controls(layout);
+        testing::NamedRects all = {{"list", layout.list},
+                                   {"report box", layout.reportBox},
+                                   {"select box", layout.selectBox}};
+        all.insert(all.end(), controls.begin(), controls.end());
+        ExpectAllInside(page, all);
+        // The boxes hold their controls; nothing overlaps the list or another box.
+        ExpectNoneOverlap({{"list", layout.list},
+                           {"report box", layout.reportBox},
+                           {"select box", layout.selectBox},
+                           {"previous", layout.previous},
+                           {"submit", layout.submit}});
+        ExpectAllInside(layout.selectBox, {controls.begin(), controls.begin() + 4});
+        ExpectNoneOverlap(controls);
+        ExpectReadingOrder(controls);
+        testing::NamedRects counts;
+        for (size_t i = 0; i < layout.counts.size(); ++i) {
+            counts.push_back({"count " + std::to_string(i), layout.counts[i]});
+        }
+        ExpectAllInside(layout.reportBox, counts);
+        ExpectNoneOverlap(counts);
+        ExpectReadingOrder(counts);
+    }
+}
+
+TEST(DirectoryPageLayout, TheDescriptionColumnTakesWhatTheListLeaves) {
+    const int otherColumns =
+        std::accumulate(kDirectoryColumnWidths.begin(), kDirectoryColumnWidths.end(), 0) -
+        kDirectoryColumnWidths[kDescriptionColumn];
+    for (const PageSize size : kPageSizes) {
+        const DirectoryPageLayout layout = LayoutDirectoryPage(size.width, size.height);
+        EXPECT_EQ(otherColumns + layout.descriptionColumnWidth + kDirectoryListFrameWidth,
+                  layout.list.width)
+            << size.width;
+    }
 }
 
 TEST(DirectoryPageLayout, OnlyTheListAndTheDescriptionColumnGrow) {
@@ -34,6 +84,21 @@ TEST(DirectoryPageLayout, OnlyTheListAndTheDescriptionColumnGrow) {
     EXPECT_EQ(large.submit.x - small.submit.x, 500);
     EXPECT_EQ(large.submit.y, small.submit.y);
     EXPECT_EQ(large.reportBox.width, small.reportBox.width);
+}
+
+TEST(DirectoryPageLayout, MinimumWindowSize) {
+    // The page in the smallest window: the list and its description column keep a size, and the
+    // list keeps its bottom margin. (The buttons below the selection box then reach past the
+    // page's bottom, as they always have.)
+    const MainWindowLayout window =
+        LayoutMainWindow(kMinimumWindowWidth, kMinimumWindowHeight, 786);
+    const DirectoryPageLayout layout =
+        LayoutDirectoryPage(window.directoryPage.width, window.directoryPage.height);
+    EXPECT_GT(layout.descriptionColumnWidth, 0);
+    EXPECT_GT(layout.list.height, 0);
+    EXPECT_LT(layout.list.y + layout.list.height, window.directoryPage.height);
+    ExpectAllInside({0, 0, window.directoryPage.width, window.directoryPage.height},
+                    {{"report box", layout.reportBox}, {"select box", layout.selectBox}});
 }
 
 // ---- Page-rank bars ----

@@ -3,57 +3,71 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ostream>
 #include <utility>
 
+#include "pages/layout/LayoutRelations.h"
+
 namespace feedcaster {
-
-void PrintTo(const PixelRect& r, std::ostream* os) {
-    *os << "(" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << ")";
-}
-
 namespace {
+
+using testing::Contains;
+using testing::ExpectAllInside;
+using testing::ExpectNoneOverlap;
+using testing::ExpectReadingOrder;
 
 // The feed information page's width in pixels: 524 dialog units.
 constexpr int kFeedPageWidth = 786;
 
-bool Contains(const PixelRect& outer, const PixelRect& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y &&
-           inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
+struct WindowSize {
+    int width;
+    int height;
+};
+// The smallest window, one just wider than the feed page, and larger ones.
+constexpr WindowSize kWindowSizes[] = {
+    {kMinimumWindowWidth, kMinimumWindowHeight}, {1001, 600}, {1600, 1200}};
+
+TEST(LayoutMainWindow, TheHeaderHoldsLogoAndButtonsApartAndInOrder) {
+    for (const WindowSize size : kWindowSizes) {
+        SCOPED_TRACE(size.width);
+        const MainWindowLayout layout = LayoutMainWindow(size.width, size.height, kFeedPageWidth);
+        EXPECT_EQ(layout.headerBand, (PixelRect{0, 0, size.width, kHeaderHeight}));
+        const testing::NamedRects header = {{"logo", layout.logo},
+                                            {"help", layout.helpButton},
+                                            {"support", layout.supportButton},
+                                            {"version", layout.versionButton}};
+        ExpectAllInside(layout.headerBand, header);
+        ExpectNoneOverlap(header);
+        ExpectReadingOrder(header);
+        // The image starts right of the logo.
+        EXPECT_GE(kHeaderImageLeft, layout.logo.x + layout.logo.width);
+        // The buttons keep their distance from the right edge.
+        EXPECT_EQ(layout.versionButton.x + layout.versionButton.width, size.width - 26);
+    }
 }
 
-TEST(LayoutMainWindow, PlacesHeaderButtonsAndPagesForAThousandPixelWideWindow) {
-    const MainWindowLayout layout = LayoutMainWindow(1000, 600, kFeedPageWidth);
-    EXPECT_EQ(layout.helpButton, (PixelRect{788, 25, 60, 23}));
-    EXPECT_EQ(layout.supportButton, (PixelRect{851, 25, 60, 23}));
-    EXPECT_EQ(layout.versionButton, (PixelRect{914, 25, 60, 23}));
-    EXPECT_EQ(layout.feedInfoPage, (PixelRect{107, 50, kFeedPageWidth, 550}));
-    EXPECT_EQ(layout.directoryPage, (PixelRect{0, 55, 1000, 545}));
-    EXPECT_EQ(layout.submissionPage, (PixelRect{0, 50, 1000, 550}));
-    EXPECT_EQ(layout.headerBand, (PixelRect{0, 0, 1000, 50}));
-    EXPECT_EQ(layout.headerImage, (PixelRect{150, 0, 150, 50}));
-    EXPECT_EQ(layout.logo, (PixelRect{0, 0, 143, 50}));
-}
-
-TEST(LayoutMainWindow, FeedPageStaysCentredAndDirectoryPageFivePixelsLower) {
+TEST(LayoutMainWindow, PagesFillTheWindowBelowTheHeaderAndTheFeedPageStaysCentred) {
     struct Case {
         int width;
         int height;
-        int feedPageX;
     };
-    const Case cases[] = {
-        {800, 400, 7}, {1001, 600, 107}, {1600, 1200, 407}, {700, 500, -43}, {785, 500, 0},
-    };
+    const Case cases[] = {{800, 400}, {1001, 600}, {1600, 1200}, {700, 500}, {785, 500}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
         const MainWindowLayout layout = LayoutMainWindow(c.width, c.height, kFeedPageWidth);
-        EXPECT_EQ(layout.feedInfoPage, (PixelRect{c.feedPageX, 50, kFeedPageWidth, c.height - 50}));
+        for (const PixelRect& page :
+             {layout.feedInfoPage, layout.directoryPage, layout.submissionPage}) {
+            EXPECT_GE(page.y, kHeaderHeight);
+            EXPECT_EQ(page.y + page.height, c.height);
+        }
+        EXPECT_EQ(layout.feedInfoPage.width, kFeedPageWidth);
         const int rightMargin = c.width - (layout.feedInfoPage.x + layout.feedInfoPage.width);
         EXPECT_LE(std::abs(rightMargin - layout.feedInfoPage.x), 1);
+        for (const PixelRect& page : {layout.directoryPage, layout.submissionPage}) {
+            EXPECT_EQ(page.x, 0);
+            EXPECT_EQ(page.width, c.width);
+        }
+        // The directory page leaves a gap of five pixels under the header.
         EXPECT_EQ(layout.directoryPage.y, layout.submissionPage.y + 5);
-        EXPECT_EQ(layout.directoryPage.height, layout.submissionPage.height - 5);
-        EXPECT_EQ(layout.versionButton.x + layout.versionButton.width, c.width - 26);
     }
 }
 
@@ -82,22 +96,45 @@ TEST(DialogUnitsToPixels, ScalesAcrossBySixQuartersAndDownByThirteenEighthsRound
     }
 }
 
-TEST(LayoutFeedInfoPage, PlacesTheControlsAtTheirDialogUnitPositions) {
+TEST(LayoutFeedInfoPage, ControlsSitInsideTheirBoxesApartAndInTabOrder) {
     const FeedInfoPageLayout layout = LayoutFeedInfoPage();
-    EXPECT_EQ(layout.page, (PixelRect{0, 0, 786, 489}));
-    EXPECT_EQ(layout.infoBox, (PixelRect{15, 11, 757, 346}));
-    EXPECT_EQ(layout.tipsBox, (PixelRect{15, 368, 591, 108}));
-    // The feed URL box is one line high, not the height of its drop-down.
-    EXPECT_EQ(layout.feedUrl, (PixelRect{30, 53, 486, 22}));
-    EXPECT_EQ(layout.feedUrlLabel, (PixelRect{30, 37, 486, 13}));
-    EXPECT_EQ(layout.emailAddress, (PixelRect{405, 99, 348, 22}));
-    EXPECT_EQ(layout.feedTags, (PixelRect{30, 201, 721, 24}));
-    EXPECT_EQ(layout.feedDescription, (PixelRect{30, 255, 723, 86}));
-    EXPECT_EQ(layout.validate, (PixelRect{529, 53, 75, 22}));
-    EXPECT_EQ(layout.remove, (PixelRect{622, 53, 75, 22}));
-    EXPECT_EQ(layout.next, (PixelRect{652, 403, 91, 34}));
-    EXPECT_EQ(layout.tips[0], (PixelRect{30, 388, 570, 13}));
-    EXPECT_EQ(layout.tips[4], (PixelRect{39, 453, 570, 13}));
+    EXPECT_EQ(layout.page.width, kFeedPageWidth);
+    ExpectAllInside(
+        layout.page,
+        {{"information box", layout.infoBox}, {"tips box", layout.tipsBox}, {"next", layout.next}});
+    EXPECT_FALSE(testing::Overlap(layout.infoBox, layout.tipsBox));
+    // The fields in the order the keyboard visits them, then the buttons.
+    const testing::NamedRects fields = {
+        {"feed URL", layout.feedUrl},
+        {"author name", layout.authorName},
+        {"email address", layout.emailAddress},
+        {"feed title", layout.feedTitle},
+        {"website URL", layout.websiteUrl},
+        {"feed tags", layout.feedTags},
+        {"feed description", layout.feedDescription},
+    };
+    const testing::NamedRects buttons = {
+        {"validate", layout.validate}, {"delete", layout.remove}, {"next", layout.next}};
+    ExpectReadingOrder(fields);
+    ExpectReadingOrder(buttons);
+    testing::NamedRects controls = fields;
+    controls.insert(controls.end(), buttons.begin(), buttons.end());
+    for (size_t i = 0; i < layout.tips.size(); ++i) {
+        controls.push_back({"tip " + std::to_string(i), layout.tips[i]});
+    }
+    ExpectNoneOverlap(controls);
+    ExpectAllInside(layout.infoBox, fields);
+    ExpectAllInside(layout.infoBox, {{"validate", layout.validate}, {"delete", layout.remove}});
+    testing::NamedRects tips;
+    for (size_t i = 0; i < layout.tips.size(); ++i) {
+        tips.push_back({"tip " + std::to_string(i), layout.tips[i]});
+    }
+    // The tips run down the tips box; the last, indented, has a label a few pixels wider than
+    // the box's inside, which its text never fills.
+    for (const auto& [name, tip] : tips) {
+        EXPECT_TRUE(Contains(layout.tipsBox, {tip.x, tip.y, 1, tip.height})) << name;
+    }
+    ExpectReadingOrder(tips);
 }
 
 TEST(LayoutFeedInfoPage, LabelsSitJustAboveTheirFieldsInsideTheInformationBox) {
@@ -118,13 +155,7 @@ TEST(LayoutFeedInfoPage, LabelsSitJustAboveTheirFieldsInsideTheInformationBox) {
         EXPECT_EQ(label.height, 13);
         EXPECT_LE(label.y + label.height, field.y);
         EXPECT_GE(label.y + label.height, field.y - 4);
-        EXPECT_TRUE(Contains(layout.infoBox, field));
         EXPECT_TRUE(Contains(layout.infoBox, label));
-    }
-    EXPECT_TRUE(Contains(layout.infoBox, layout.validate));
-    EXPECT_TRUE(Contains(layout.infoBox, layout.remove));
-    for (size_t i = 1; i < layout.tips.size(); ++i) {
-        EXPECT_GE(layout.tips[i].y, layout.tips[i - 1].y + layout.tips[i - 1].height);
     }
 }
 

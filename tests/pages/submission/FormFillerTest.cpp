@@ -412,18 +412,6 @@ TEST(FormFiller, ClearAllEmptiesEveryTextInputAndTextArea) {
     EXPECT_EQ(ClearFields(form), expected);
 }
 
-TEST(FormFillerText, LowerTextLowersOnlyAsciiCapitals) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"TextArea", "textarea"},
-        {"@AZ[`az{", "@az[`az{"},
-        {"\xC3\x80\xC3\x89 Mixed", "\xC3\x80\xC3\x89 mixed"},
-        {"", ""},
-    };
-    for (const auto& [text, lowered] : cases) {
-        EXPECT_EQ(LowerText(text), lowered) << text;
-    }
-}
-
 TEST(FormFillerText, Placeholders) {
     const std::pair<const char*, bool> cases[] = {
         {"", true},
