@@ -77,7 +77,7 @@ int FetchFeed(const std::vector<std::string>& args, ToolStreams& streams) {
     if (parsed->positional.size() != 1) {
         return UsageError(streams, "fetch-feed", "expects one URL");
     }
-    PrintJson(streams.out, ChannelJson(FetchFeedChannel(parsed->positional[0])));
+    PrintJson(streams.out, ChannelJson(feedcaster::FetchFeed(parsed->positional[0]).channel));
     return kExitSuccess;
 }
 

@@ -29,17 +29,42 @@ std::optional<HttpEndpoint> FeedEndpoint(std::string_view feedUrl) {
                             feedUrl.substr(hostEnd));
 }
 
-std::optional<FeedChannelInfo> FetchFeedChannel(std::string_view feedUrl,
-                                                const HttpLimits& limits) {
+FeedFetchResult FetchFeed(std::string_view feedUrl, const HttpLimits& limits) {
+    FeedFetchResult result;
+    result.feedUrl = std::string(feedUrl);
     const auto endpoint = FeedEndpoint(feedUrl);
     if (!endpoint) {
-        return std::nullopt;
+        result.error = "not a web address";
+        return result;
     }
     const auto text = HttpGetText("FeedInfo", *endpoint, limits);
     if (!text) {
-        return std::nullopt;
+        result.error = "could not be read";
+        return result;
     }
-    return ParseRssChannel(*text);
+    result.channel = ParseRssChannel(*text);
+    if (!result.channel) {
+        result.error = "not a feed";
+    }
+    return result;
+}
+
+std::string_view FeedFormatName(FeedFormat format) {
+    switch (format) {
+        case FeedFormat::kUnknown:
+            return "";
+        case FeedFormat::kRss09x:
+            return "rss0.9x";
+        case FeedFormat::kRss10:
+            return "rss1.0";
+        case FeedFormat::kRss20:
+            return "rss2.0";
+        case FeedFormat::kAtom:
+            return "atom";
+        case FeedFormat::kJson:
+            return "json";
+    }
+    return "";
 }
 
 }  // namespace feedcaster

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "net/FeedChannelInfo.h"
@@ -16,9 +17,23 @@ namespace feedcaster {
 // or the host part is not a plain host name (a user name or password in it, for example).
 std::optional<HttpEndpoint> FeedEndpoint(std::string_view feedUrl);
 
-// Fetches the first block of the feed with the user agent "FeedInfo" and reads its channel
-// header with ParseRssChannel. Blocks. Nothing when the address, the request or the parse fails.
-std::optional<FeedChannelInfo> FetchFeedChannel(std::string_view feedUrl,
-                                                const HttpLimits& limits = {});
+// How one fetch of a typed feed address ended.
+struct FeedFetchResult {
+    // The channel header, when a feed was read.
+    std::optional<FeedChannelInfo> channel;
+    // The address finally read: the typed one, or the feed a web page pointed to.
+    std::string feedUrl;
+    // When the typed address was a web page that named feeds: its address, and how many it named
+    // (the first was read).
+    std::string discoveredFrom;
+    int feedLinksOnPage = 0;
+    // Why no channel was read, short enough for a status line: "HTTP 404", "not a feed",
+    // "timed out", ...; empty on success.
+    std::string error;
+};
+
+// Fetches the feed at `feedUrl` with the user agent "FeedInfo" and reads its channel header.
+// Blocks.
+FeedFetchResult FetchFeed(std::string_view feedUrl, const HttpLimits& limits = {});
 
 }  // namespace feedcaster

@@ -13,7 +13,7 @@ void FeedInfoFetcher::Start(WorkerGroup& workers, Glib::RefPtr<Glib::MainContext
         [feedUrl = std::move(feedUrl), onFetched = std::move(onFetched),
          limits](std::stop_token stop) mutable -> WorkerGroup::Result {
             limits.stop = std::move(stop);
-            auto info = FetchFeedChannel(feedUrl, limits);
+            auto info = FetchFeed(feedUrl, limits).channel;
             // The handler goes back to the context's thread either way: what it holds belongs to
             // the window and is released there, never on the worker.
             return [handler = std::exchange(onFetched, {}), info = std::move(info)] {

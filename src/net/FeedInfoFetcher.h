@@ -16,7 +16,7 @@ class FeedInfoFetcher {
 public:
     using FetchedHandler = std::function<void(const FeedChannelInfo&)>;
 
-    // Runs FetchFeedChannel on `feedUrl` in `workers` and returns at once. On success
+    // Runs FetchFeed on `feedUrl` in `workers` and returns at once. On success
     // `onFetched` runs on the thread that runs `context`'s main loop, never on the worker; on
     // failure nothing happens. Several fetches may run at once; each delivers when it completes.
     // The handler is released on the context's thread too, and never runs once `workers` has

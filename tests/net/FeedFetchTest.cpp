@@ -31,7 +31,7 @@ FeedChannelInfo AlphaChannel() {
     return info;
 }
 
-TEST(FetchFeedChannel, FetchesThePathOfTheTypedUrlAsFeedInfo) {
+TEST(FetchFeed, FetchesThePathOfTheTypedUrlAsFeedInfo) {
     LoopbackHttpServer server;
     server.Serve("/blog/feed.xml?format=rss", HttpResponse(200, std::string(kFeed)));
     const std::string typed[] = {
@@ -40,7 +40,7 @@ TEST(FetchFeedChannel, FetchesThePathOfTheTypedUrlAsFeedInfo) {
         server.hostAndPort() + "/blog/feed.xml?format=rss",
     };
     for (const std::string& url : typed) {
-        EXPECT_EQ(FetchFeedChannel(url, QuickLimits()), AlphaChannel()) << url;
+        EXPECT_EQ(FetchFeed(url, QuickLimits()).channel, AlphaChannel()) << url;
     }
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), std::size(typed));
@@ -50,7 +50,7 @@ TEST(FetchFeedChannel, FetchesThePathOfTheTypedUrlAsFeedInfo) {
     }
 }
 
-TEST(FetchFeedChannel, FillsNothingWhenTheChannelIsOutOfReach) {
+TEST(FetchFeed, FillsNothingWhenTheChannelIsOutOfReach) {
     LoopbackHttpServer server;
     // A long comment pushes the channel header past the first block.
     server.Serve("/late.xml",
@@ -59,10 +59,10 @@ TEST(FetchFeedChannel, FillsNothingWhenTheChannelIsOutOfReach) {
     server.Serve("/page.html", HttpResponse(200, "<html><title>A page</title></html>"));
     server.Serve("/gone.xml", HttpResponse(404, std::string(kFeed)));
     for (const char* path : {"/late.xml", "/page.html", "/gone.xml", "/unknown.xml"}) {
-        EXPECT_EQ(FetchFeedChannel(server.Url(path), QuickLimits()), std::nullopt) << path;
+        EXPECT_EQ(FetchFeed(server.Url(path), QuickLimits()).channel, std::nullopt) << path;
     }
     // A bare site address has no path to fetch, and never reaches the server.
-    EXPECT_EQ(FetchFeedChannel("http://" + server.hostAndPort(), QuickLimits()), std::nullopt);
+    EXPECT_EQ(FetchFeed("http://" + server.hostAndPort(), QuickLimits()).channel, std::nullopt);
     EXPECT_EQ(server.RequestCount(), 4u);
 }
 
