@@ -70,17 +70,17 @@ TEST(FeedInfoFetcher, DeliversOnTheContextThreadOnly) {
     LoopbackHttpServer server;
     server.Serve("/feed.xml", HttpResponse(200, std::string(kFeed)));
     auto context = Glib::MainContext::create();
-    std::optional<FeedChannelInfo> delivered;
+    std::optional<FeedFetchResult> delivered;
     std::thread::id deliveredOn;
     WorkerGroup workers;
 
-    FeedInfoFetcher::Start(
+    EXPECT_TRUE(FeedInfoFetcher::Start(
         workers, context, server.Url("/feed.xml"),
-        [&](const FeedChannelInfo& info) {
-            delivered = info;
+        [&](const FeedFetchResult& result) {
+            delivered = result;
             deliveredOn = std::this_thread::get_id();
         },
-        QuickLimits());
+        QuickLimits()));
 
     // Nobody runs the context while the worker finishes: the result must wait for it rather
     // than run on the worker.
@@ -93,7 +93,9 @@ TEST(FeedInfoFetcher, DeliversOnTheContextThreadOnly) {
         context->iteration(false);
     }
     ASSERT_TRUE(delivered);
-    EXPECT_EQ(*delivered, AlphaChannel());
+    EXPECT_EQ(delivered->channel, AlphaChannel());
+    EXPECT_EQ(delivered->feedUrl, server.Url("/feed.xml"));
+    EXPECT_EQ(delivered->error, "");
     EXPECT_EQ(deliveredOn, std::this_thread::get_id());
 }
 
@@ -110,17 +112,22 @@ private:
     std::thread::id* destroyedOn_;
 };
 
-TEST(FeedInfoFetcher, AFailedFetchReleasesItsHandlerOnTheContextThread) {
+TEST(FeedInfoFetcher, AFailedFetchIsDeliveredWithItsReasonAndReleasedOnTheContextThread) {
     LoopbackHttpServer server;
     auto context = Glib::MainContext::create();
     std::thread::id destroyedOn;
-    bool called = false;
+    std::optional<FeedFetchResult> delivered;
+    std::thread::id deliveredOn;
     WorkerGroup workers;
     {
         auto probe = std::make_shared<DestructionProbe>(&destroyedOn);
-        FeedInfoFetcher::Start(
+        EXPECT_TRUE(FeedInfoFetcher::Start(
             workers, context, server.Url("/missing.xml"),
-            [probe, &called](const FeedChannelInfo&) { called = true; }, QuickLimits());
+            [probe, &delivered, &deliveredOn](const FeedFetchResult& result) {
+                delivered = result;
+                deliveredOn = std::this_thread::get_id();
+            },
+            QuickLimits()));
     }
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (destroyedOn == std::thread::id() && std::chrono::steady_clock::now() < limit) {
@@ -128,7 +135,12 @@ TEST(FeedInfoFetcher, AFailedFetchReleasesItsHandlerOnTheContextThread) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(destroyedOn, std::this_thread::get_id());
-    EXPECT_FALSE(called);
+    // The failure is delivered, on the context's thread, with a reason to show.
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(deliveredOn, std::this_thread::get_id());
+    EXPECT_EQ(delivered->channel, std::nullopt);
+    EXPECT_FALSE(delivered->error.empty());
+    EXPECT_EQ(delivered->feedUrl, server.Url("/missing.xml"));
     // The fetch did run: the handler came back only after the server had answered.
     EXPECT_EQ(server.RequestCount(), 1u);
 }

@@ -63,10 +63,36 @@ FeedInfoView::FeedInfoView(PageHost& host) : host_(host), logic_(host.state()) {
         tips_[i].set_xalign(0);
         Add(tips_[i], layout.tips[i]);
     }
+    Add(fetchSpinner_, layout.fetchSpinner);
+    fetchStatus_.set_xalign(0);
+    fetchStatus_.set_ellipsize(Pango::EllipsizeMode::END);
+    fetchStatus_.set_selectable(false);
+    Add(fetchStatus_, layout.fetchStatus);
 
     TabInChildOrder();
     ShowFeedList();
+    ShowFetchStatus();
     feedUrl_.signal_changed().connect([this] { OnFeedSelected(); });
+    feedUrl_.get_entry()->signal_changed().connect([this] { OnFeedUrlTyped(); });
+    // Typing is reported to the page; the page's own writes (showing_) are not typing.
+    const std::pair<Gtk::Entry*, DetailField> edits[] = {
+        {&emailAddress_, DetailField::kEmail}, {&authorName_, DetailField::kAuthor},
+        {&feedTitle_, DetailField::kTitle},    {&websiteUrl_, DetailField::kWebsite},
+        {&feedTags_, DetailField::kTags},
+    };
+    for (const auto& [entry, field] : edits) {
+        entry->signal_changed().connect([this, entry = entry, field = field] {
+            if (!showing_) {
+                logic_.OnFieldEdited(field, entry->get_text().raw());
+            }
+        });
+    }
+    feedDescription_.get_buffer()->signal_changed().connect([this] {
+        if (!showing_) {
+            logic_.OnFieldEdited(DetailField::kDescription,
+                                 feedDescription_.get_buffer()->get_text().raw());
+        }
+    });
     auto focus = Gtk::EventControllerFocus::create();
     focus->signal_leave().connect([this] { OnFeedUrlLeft(); });
     feedUrl_.add_controller(focus);
@@ -96,14 +122,39 @@ FeedFields FeedInfoView::ShownFields() {
 void FeedInfoView::ShowFields() {
     const FeedFields& fields = logic_.fields();
     showing_ = true;
-    feedUrl_.get_entry()->set_text(DisplayText(fields.feedUrl));
-    emailAddress_.set_text(DisplayText(fields.emailAddress));
-    authorName_.set_text(DisplayText(fields.authorName));
-    feedTitle_.set_text(DisplayText(fields.feedTitle));
-    websiteUrl_.set_text(DisplayText(fields.websiteUrl));
-    feedDescription_.get_buffer()->set_text(DisplayText(fields.feedDescription));
-    feedTags_.set_text(DisplayText(fields.feedTags));
+    // Only what differs is written, so that the field being typed in keeps its cursor.
+    const auto show = [](Gtk::Entry& entry, const std::string& value) {
+        const Glib::ustring text = DisplayText(value);
+        if (entry.get_text() != text) {
+            entry.set_text(text);
+        }
+    };
+    show(*feedUrl_.get_entry(), fields.feedUrl);
+    show(emailAddress_, fields.emailAddress);
+    show(authorName_, fields.authorName);
+    show(feedTitle_, fields.feedTitle);
+    show(websiteUrl_, fields.websiteUrl);
+    const Glib::ustring description = DisplayText(fields.feedDescription);
+    if (feedDescription_.get_buffer()->get_text() != description) {
+        feedDescription_.get_buffer()->set_text(description);
+    }
+    show(feedTags_, fields.feedTags);
     showing_ = false;
+    ShowFetchStatus();
+}
+
+void FeedInfoView::ShowFetchStatus() {
+    const FetchStatus& status = logic_.fetchStatus();
+    fetchSpinner_.set_spinning(status.running);
+    fetchSpinner_.set_visible(status.running);
+    fetchStatus_.set_text(status.text);
+    fetchStatus_.set_tooltip_text(status.text);
+    // A screen reader tells the status with the field it is about, and with the spinner.
+    Glib::Value<Glib::ustring> description;
+    description.init(Glib::Value<Glib::ustring>::value_type());
+    description.set(status.text);
+    feedUrl_.get_entry()->update_property(Gtk::Accessible::Property::DESCRIPTION, description);
+    fetchSpinner_.update_property(Gtk::Accessible::Property::DESCRIPTION, description);
 }
 
 void FeedInfoView::ShowFeedList() {
@@ -135,18 +186,37 @@ void FeedInfoView::OnFeedSelected() {
     }
 }
 
+void FeedInfoView::OnFeedUrlTyped() {
+    // A picked entry is OnFeedSelected's; the page's own writes are not typing.
+    if (showing_ || feedUrl_.get_active_row_number() >= 0) {
+        return;
+    }
+    logic_.OnFeedUrlTyped(feedUrl_.get_entry()->get_text().raw());
+    ShowFields();
+}
+
 void FeedInfoView::OnFeedUrlLeft() {
     const auto toFetch = logic_.OnFeedUrlLeft(ShownFields());
     if (!toFetch) {
         return;
     }
-    FeedInfoFetcher::Start(fetches_, Glib::MainContext::get_default(), *toFetch,
-                           [this, url = *toFetch](const FeedChannelInfo& channel) {
-                               // A result for a feed the page has since left is dropped.
-                               if (logic_.OnFeedFetched(url, channel)) {
-                                   ShowFields();
-                               }
-                           });
+    ShowFetchStatus();
+    const bool started = FeedInfoFetcher::Start(
+        fetches_, Glib::MainContext::get_default(), *toFetch,
+        [this, url = *toFetch](const FeedFetchResult& result) { OnFetched(url, result); });
+    if (!started) {
+        FeedFetchResult failed;
+        failed.feedUrl = *toFetch;
+        failed.error = "could not be started";
+        OnFetched(*toFetch, failed);
+    }
+}
+
+void FeedInfoView::OnFetched(const std::string& url, const FeedFetchResult& result) {
+    // A result for a feed the page has since left is dropped.
+    if (logic_.OnFeedFetched(url, result)) {
+        ShowFields();
+    }
 }
 
 void FeedInfoView::OnValidate() {

@@ -6,6 +6,7 @@
 #include <gtkmm/frame.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
+#include <gtkmm/spinner.h>
 #include <gtkmm/textview.h>
 
 #include <array>
@@ -40,6 +41,8 @@ public:
     Gtk::Button& deleteButton() { return delete_; }
     Gtk::Button& nextButton() { return next_; }
     const std::array<Gtk::Label, 5>& tips() const { return tips_; }
+    Gtk::Spinner& fetchSpinner() { return fetchSpinner_; }
+    Gtk::Label& fetchStatus() { return fetchStatus_; }
 
     // What the controls show, in the stored values' form.
     FeedFields ShownFields();
@@ -48,7 +51,10 @@ public:
 
 private:
     void ShowFields();
+    void ShowFetchStatus();
     void ShowFeedList();
+    void OnFeedUrlTyped();
+    void OnFetched(const std::string& url, const FeedFetchResult& result);
     void OnFeedSelected();
     void OnNext();
     void OnDelete();
@@ -80,6 +86,8 @@ private:
     Gtk::Button delete_{"Delete"};
     Gtk::Button next_{"Next"};
     std::array<Gtk::Label, 5> tips_;
+    Gtk::Spinner fetchSpinner_;
+    Gtk::Label fetchStatus_;
     // The channel fetches. Declared last, so gone first: stopped, joined and their late results
     // dropped before the page's widgets go.
     WorkerGroup fetches_;

@@ -97,6 +97,9 @@ FeedInfoPageLayout LayoutFeedInfoPage() {
     layout.remove = px({415, 33, 50, 14});
     layout.next = px({435, 248, 61, 21});
 
+    layout.fetchSpinner = px({353, 23, 8, 8});
+    layout.fetchStatus = px({364, 23, 138, 8});
+
     layout.tips = {px({20, 239, kTipWidth, kTipHeight}), px({20, 249, kTipWidth, kTipHeight}),
                    px({20, 259, kTipWidth, kTipHeight}), px({20, 269, kTipWidth, kTipHeight}),
                    px({26, 279, kTipWidth, kTipHeight})};

@@ -41,6 +41,9 @@ struct FeedInfoPageLayout {
         feedTagsLabel, feedDescriptionLabel;
     PixelRect validate, remove, next;
     std::array<PixelRect, 5> tips;
+    // The fetch of the feed: a spinner and a one-line status, on the feed URL label's row right
+    // of it, above "Validate" and "Delete".
+    PixelRect fetchSpinner, fetchStatus;
 };
 FeedInfoPageLayout LayoutFeedInfoPage();
 

@@ -76,9 +76,31 @@ void Mark(DirectoryDatabase& database, std::string_view dirName, bool submitted)
     database.records[*position].isSubmitted = submitted;
 }
 
-FeedChannelInfo Channel(bool hasCategory) {
-    return {"Channel title", "Channel description", "http://channel.example/", "Channel category",
-            hasCategory};
+FeedChannelInfo Channel(bool hasCategory, FeedFormat format = FeedFormat::kRss20) {
+    FeedChannelInfo channel;
+    channel.channelTitle = "Channel title";
+    channel.channelDescription = "Channel description";
+    channel.channelLink = "http://channel.example/";
+    channel.channelCategory = "Channel category";
+    channel.hasCategory = hasCategory;
+    channel.format = format;
+    return channel;
+}
+
+// A fetch of `feedUrl` that read `channel`.
+FeedFetchResult Fetched(std::string_view feedUrl, FeedChannelInfo channel) {
+    FeedFetchResult result;
+    result.channel = std::move(channel);
+    result.feedUrl = feedUrl;
+    return result;
+}
+
+// A fetch of `feedUrl` that failed for `reason`.
+FeedFetchResult Failed(std::string_view feedUrl, std::string reason) {
+    FeedFetchResult result;
+    result.feedUrl = feedUrl;
+    result.error = std::move(reason);
+    return result;
 }
 
 TEST(FeedInfoPageList, ShowsTheLastStoredProfileFirst) {
@@ -145,7 +167,8 @@ TEST(FeedInfoPageFetch, ChannelReplacesTitleDescriptionAndLinkAndTagsOnlyWithACa
         FeedInfoPageLogic page(state);
         const FeedFields shown = Shown("http://new.example/rss");
         ASSERT_TRUE(page.OnFeedUrlLeft(shown));
-        EXPECT_TRUE(page.OnFeedFetched("http://new.example/rss", Channel(hasCategory)));
+        EXPECT_TRUE(page.OnFeedFetched("http://new.example/rss",
+                                       Fetched("http://new.example/rss", Channel(hasCategory))));
 
         FeedFields expected = shown;
         expected.feedTitle = "Channel title";
@@ -198,7 +221,7 @@ TEST(FeedInfoPageFetch, LateResultForAnotherFeedIsDropped) {
         const FeedFields before = page.fields();
         const FeedProfileStore storeBefore = state.profileStore;
 
-        EXPECT_EQ(page.OnFeedFetched(fetched, Channel(true)), c.applied);
+        EXPECT_EQ(page.OnFeedFetched(fetched, Fetched(fetched, Channel(true))), c.applied);
         if (c.applied) {
             EXPECT_EQ(page.fields().feedTitle, "Channel title");
             EXPECT_EQ(page.fields().authorName, before.authorName);
@@ -208,6 +231,230 @@ TEST(FeedInfoPageFetch, LateResultForAnotherFeedIsDropped) {
         // A result reaches only the page's fields; the store changes on "Next" alone.
         EXPECT_EQ(state.profileStore, storeBefore);
     }
+}
+
+TEST(FeedInfoPageFetch, StatusSaysTheFeedIsReadThenHowTheFetchEnded) {
+    const std::string typed = "http://example.org/";
+    const auto discovered = [&](FeedFormat format, int linksOnPage) {
+        FeedFetchResult result = Fetched("http://example.org/atom.xml", Channel(true, format));
+        result.discoveredFrom = typed;
+        result.feedLinksOnPage = linksOnPage;
+        return result;
+    };
+    struct Case {
+        FeedFetchResult result;
+        std::string text;
+    };
+    const Case cases[] = {
+        {Fetched(typed, Channel(true, FeedFormat::kAtom)), "Read: Atom feed"},
+        {Fetched(typed, Channel(true, FeedFormat::kRss20)), "Read: RSS 2.0 feed"},
+        {Fetched(typed, Channel(true, FeedFormat::kRss10)), "Read: RSS 1.0 feed"},
+        {Fetched(typed, Channel(true, FeedFormat::kRss09x)), "Read: RSS 0.9x feed"},
+        {Fetched(typed, Channel(true, FeedFormat::kJson)), "Read: JSON feed"},
+        {Fetched(typed, Channel(true, FeedFormat::kUnknown)), "Read: feed"},
+        {discovered(FeedFormat::kAtom, 3), "Read: Atom feed found on http://example.org/ (1 of 3)"},
+        {discovered(FeedFormat::kRss20, 1), "Read: RSS 2.0 feed found on http://example.org/"},
+        {Failed(typed, "HTTP 404"), "HTTP 404"},
+        {Failed(typed, "not a feed"), "not a feed"},
+        {Failed(typed, "timed out"), "timed out"},
+        // A failure never goes without a word, even when the reader gave none.
+        {Failed(typed, ""), "not read"},
+    };
+    EXPECT_EQ(FetchRunningText(), "Reading the feed\u2026");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        AppState state = State({});
+        FeedInfoPageLogic page(state);
+        EXPECT_EQ(page.fetchStatus(), FetchStatus{});
+        ASSERT_EQ(page.OnFeedUrlLeft(Shown(typed)), typed);
+        EXPECT_EQ(page.fetchStatus(), (FetchStatus{true, FetchRunningText()}));
+        EXPECT_TRUE(page.OnFeedFetched(typed, c.result));
+        EXPECT_EQ(page.fetchStatus(), (FetchStatus{false, c.text}));
+        EXPECT_EQ(FetchOutcomeText(c.result), c.text);
+    }
+}
+
+TEST(FeedInfoPageFetch, FailureChangesNoField) {
+    AppState state = State({});
+    FeedInfoPageLogic page(state);
+    const std::string url = "http://new.example/rss";
+    page.OnFeedUrlTyped(url);
+    page.OnFieldEdited(DetailField::kTitle, "Typed title");
+    page.OnFieldEdited(DetailField::kAuthor, "Ann");
+    page.OnFieldEdited(DetailField::kEmail, "ann@example.org");
+    ASSERT_EQ(page.OnFeedUrlLeft(page.fields()), url);
+    const FeedFields before = page.fields();
+    EXPECT_TRUE(page.OnFeedFetched(url, Failed(url, "HTTP 404")));
+    EXPECT_EQ(page.fields(), before);
+    EXPECT_EQ(page.SourceOf(ChannelField::kTitle), FieldSource::kUser);
+    EXPECT_EQ(page.fetchStatus(), (FetchStatus{false, "HTTP 404"}));
+}
+
+TEST(FeedInfoPageFetch, FeedFoundOnAWebPageBecomesTheFeedUrl) {
+    AppState state = State({});
+    FeedInfoPageLogic page(state);
+    const std::string site = "http://example.org/";
+    page.OnFeedUrlTyped(site);
+    ASSERT_EQ(page.OnFeedUrlLeft(page.fields()), site);
+    FeedFetchResult result = Fetched("http://example.org/feed.atom", Channel(true));
+    result.discoveredFrom = site;
+    result.feedLinksOnPage = 2;
+    EXPECT_TRUE(page.OnFeedFetched(site, result));
+    EXPECT_EQ(page.fields().feedUrl, "http://example.org/feed.atom");
+    EXPECT_EQ(page.fields().feedTitle, "Channel title");
+    EXPECT_EQ(page.SourceOf(ChannelField::kTitle), FieldSource::kFetch);
+    // A second answer for the page's address no longer counts: the field shows the feed's.
+    EXPECT_FALSE(page.OnFeedFetched(site, result));
+}
+
+TEST(FeedInfoPageFetch, WhatTheUserTypedForTheUrlIsNeverOverwritten) {
+    struct Case {
+        const char* name;
+        DetailField typedField;
+        std::string typedText;
+        FeedFields expected;
+    };
+    const std::string url = "http://new.example/rss";
+    const auto fetchedWith = [&](void (*change)(FeedFields&)) {
+        FeedFields fields;
+        fields.feedUrl = url;
+        fields.feedTitle = "Channel title";
+        fields.feedDescription = "Channel description";
+        fields.websiteUrl = "http://channel.example/";
+        fields.feedTags = "Channel category";
+        change(fields);
+        return fields;
+    };
+    const Case cases[] = {
+        {"title", DetailField::kTitle, "My title",
+         fetchedWith([](FeedFields& f) { f.feedTitle = "My title"; })},
+        {"description", DetailField::kDescription, "Mine",
+         fetchedWith([](FeedFields& f) { f.feedDescription = "Mine"; })},
+        {"website", DetailField::kWebsite, "http://mine.example/",
+         fetchedWith([](FeedFields& f) { f.websiteUrl = "http://mine.example/"; })},
+        {"tags", DetailField::kTags, "mine",
+         fetchedWith([](FeedFields& f) { f.feedTags = "mine"; })},
+        // A field typed empty is the fetch's to fill.
+        {"title typed empty", DetailField::kTitle, "", fetchedWith([](FeedFields&) {})},
+        {"author", DetailField::kAuthor, "Ann",
+         fetchedWith([](FeedFields& f) { f.authorName = "Ann"; })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState state = State({});
+        FeedInfoPageLogic page(state);
+        page.OnFeedUrlTyped(url);
+        page.OnFieldEdited(c.typedField, "something first");
+        page.OnFieldEdited(c.typedField, c.typedText);
+        ASSERT_EQ(page.OnFeedUrlLeft(page.fields()), url);
+        EXPECT_TRUE(page.OnFeedFetched(url, Fetched(url, Channel(true))));
+        EXPECT_EQ(page.fields(), c.expected);
+    }
+}
+
+TEST(FeedInfoPageTyping, AnotherUrlClearsTheDetailsOfTheFeedShownBefore) {
+    const std::string fetchedUrl = "http://fetched.example/rss";
+    struct Case {
+        const char* name;
+        // Brings the page to a feed's details; the author and e-mail are always typed.
+        void (*before)(FeedInfoPageLogic&);
+        std::string typedUrl;
+        FeedFields expected;
+    };
+    FeedFields typedOnly;
+    typedOnly.authorName = "Ann";
+    typedOnly.emailAddress = "ann@example.org";
+    const auto with = [&](std::string url, void (*change)(FeedFields&)) {
+        FeedFields fields = typedOnly;
+        fields.feedUrl = std::move(url);
+        change(fields);
+        return fields;
+    };
+    const auto fetch = [](FeedInfoPageLogic& page) {
+        page.OnFeedUrlTyped("http://fetched.example/rss");
+        ASSERT_TRUE(page.OnFeedUrlLeft(page.fields()));
+        ASSERT_TRUE(page.OnFeedFetched("http://fetched.example/rss",
+                                       Fetched("http://fetched.example/rss", Channel(true))));
+    };
+    const Case cases[] = {
+        {"fetched, then an unsaved URL", fetch, "http://other.example/rss",
+         with("http://other.example/rss", [](FeedFields&) {})},
+        {"fetched with a typed title, then an unsaved URL",
+         [](FeedInfoPageLogic& page) {
+             page.OnFeedUrlTyped("http://fetched.example/rss");
+             page.OnFieldEdited(DetailField::kTitle, "Typed title");
+             ASSERT_TRUE(page.OnFeedUrlLeft(page.fields()));
+             ASSERT_TRUE(page.OnFeedFetched("http://fetched.example/rss",
+                                            Fetched("http://fetched.example/rss", Channel(true))));
+         },
+         "http://other.example/rss",
+         with("http://other.example/rss", [](FeedFields& f) { f.feedTitle = "Typed title"; })},
+        {"saved feed picked, then an unsaved URL",
+         [](FeedInfoPageLogic& page) { ASSERT_TRUE(page.OnFeedSelected(kSavedUrl)); },
+         "http://example.org/feed.xm", with("http://example.org/feed.xm", [](FeedFields&) {})},
+        {"fetched, then a saved feed's URL typed", fetch, std::string(kSavedUrl),
+         with(std::string(kSavedUrl),
+              [](FeedFields& f) {
+                  f.feedTitle = "Title of http://example.org/feed.xml";
+                  f.websiteUrl = "http://example.org/";
+                  f.feedDescription = "About\r\nthe feed";
+                  f.feedTags = "news, tech";
+              })},
+        {"fetch failed, then an unsaved URL",
+         [](FeedInfoPageLogic& page) {
+             page.OnFeedUrlTyped("http://fetched.example/rss");
+             page.OnFieldEdited(DetailField::kTags, "typed, tags");
+             ASSERT_TRUE(page.OnFeedUrlLeft(page.fields()));
+             ASSERT_TRUE(page.OnFeedFetched("http://fetched.example/rss",
+                                            Failed("http://fetched.example/rss", "HTTP 404")));
+         },
+         "http://other.example/rss",
+         with("http://other.example/rss", [](FeedFields& f) { f.feedTags = "typed, tags"; })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState state = State({Saved(kSavedUrl)});
+        FeedInfoPageLogic page(state);
+        page.OnFieldEdited(DetailField::kAuthor, "Ann");
+        page.OnFieldEdited(DetailField::kEmail, "ann@example.org");
+        c.before(page);
+        // Picking a saved feed copies its author and e-mail; the user then types their own.
+        page.OnFieldEdited(DetailField::kAuthor, "Ann");
+        page.OnFieldEdited(DetailField::kEmail, "ann@example.org");
+        page.OnFeedUrlTyped(c.typedUrl);
+        EXPECT_EQ(page.fields(), c.expected);
+        // Nothing is said about a fetch of another address.
+        EXPECT_EQ(page.fetchStatus(), FetchStatus{});
+    }
+}
+
+TEST(FeedInfoPageTyping, ResultOfAFetchStartedBeforeTypingIsDropped) {
+    AppState state = State({});
+    FeedInfoPageLogic page(state);
+    const std::string url = "http://new.example/rss";
+    page.OnFeedUrlTyped(url);
+    ASSERT_EQ(page.OnFeedUrlLeft(page.fields()), url);
+    page.OnFeedUrlTyped("http://new.example/rs");
+    EXPECT_EQ(page.fetchStatus(), FetchStatus{});
+    const FeedFields before = page.fields();
+    EXPECT_FALSE(page.OnFeedFetched(url, Fetched(url, Channel(true))));
+    EXPECT_EQ(page.fields(), before);
+    EXPECT_EQ(page.fetchStatus(), FetchStatus{});
+}
+
+TEST(FeedInfoPageTyping, DetailsSavedWithNextStayWithTheirFeed) {
+    AppState state = State({});
+    FeedInfoPageLogic page(state);
+    FeedFields shown = Shown("http://new.example/rss");
+    page.OnFeedUrlTyped(shown.feedUrl);
+    page.OnFieldEdited(DetailField::kTitle, shown.feedTitle);
+    ASSERT_TRUE(page.OnNext(shown).showDirectoryPage);
+    EXPECT_EQ(page.SourceOf(ChannelField::kTitle), FieldSource::kProfile);
+    page.OnFeedUrlTyped("http://another.example/rss");
+    EXPECT_EQ(page.fields().feedTitle, "");
+    EXPECT_EQ(page.fields().feedDescription, "");
+    EXPECT_EQ(page.fields().authorName, shown.authorName);
+    EXPECT_EQ(page.fields().emailAddress, shown.emailAddress);
 }
 
 TEST(FeedInfoPageSelect, PickingASavedFeedCopiesTheSixDetailsOfTheFirstProfileWithIt) {

@@ -122,6 +122,18 @@ TEST(LayoutFeedInfoPage, ControlsSitInsideTheirBoxesApartAndInTabOrder) {
     for (size_t i = 0; i < layout.tips.size(); ++i) {
         controls.push_back({"tip " + std::to_string(i), layout.tips[i]});
     }
+    const testing::NamedRects labels = {
+        {"feed URL label", layout.feedUrlLabel},
+        {"author name label", layout.authorNameLabel},
+        {"email address label", layout.emailAddressLabel},
+        {"feed title label", layout.feedTitleLabel},
+        {"website URL label", layout.websiteUrlLabel},
+        {"feed tags label", layout.feedTagsLabel},
+        {"feed description label", layout.feedDescriptionLabel},
+    };
+    controls.insert(controls.end(), labels.begin(), labels.end());
+    controls.push_back({"fetch spinner", layout.fetchSpinner});
+    controls.push_back({"fetch status", layout.fetchStatus});
     ExpectNoneOverlap(controls);
     ExpectAllInside(layout.infoBox, fields);
     ExpectAllInside(layout.infoBox, {{"validate", layout.validate}, {"delete", layout.remove}});
@@ -135,6 +147,25 @@ TEST(LayoutFeedInfoPage, ControlsSitInsideTheirBoxesApartAndInTabOrder) {
         EXPECT_TRUE(Contains(layout.tipsBox, {tip.x, tip.y, 1, tip.height})) << name;
     }
     ExpectReadingOrder(tips);
+}
+
+TEST(LayoutFeedInfoPage, FetchSpinnerAndStatusSitBesideTheFeedUrlInsideTheInformationBox) {
+    const FeedInfoPageLayout layout = LayoutFeedInfoPage();
+    ExpectAllInside(layout.infoBox,
+                    {{"fetch spinner", layout.fetchSpinner}, {"fetch status", layout.fetchStatus}});
+    // On the feed URL label's row, right of it: label, spinner, status read in that order, and
+    // the status is read before the field's buttons below it.
+    ExpectReadingOrder({{"feed URL label", layout.feedUrlLabel},
+                        {"fetch spinner", layout.fetchSpinner},
+                        {"fetch status", layout.fetchStatus},
+                        {"validate", layout.validate}});
+    EXPECT_EQ(layout.fetchSpinner.y, layout.feedUrlLabel.y);
+    EXPECT_EQ(layout.fetchStatus.y, layout.feedUrlLabel.y);
+    EXPECT_LE(layout.fetchStatus.y + layout.fetchStatus.height, layout.feedUrl.y);
+    // Wide enough for "Read: RSS 2.0 feed" at about six pixels a character.
+    EXPECT_GE(layout.fetchStatus.width, 6 * 20);
+    EXPECT_GE(layout.fetchSpinner.width, 12);
+    EXPECT_GE(layout.fetchSpinner.height, 12);
 }
 
 TEST(LayoutFeedInfoPage, LabelsSitJustAboveTheirFieldsInsideTheInformationBox) {
