@@ -194,6 +194,96 @@ TEST_F(WindowTest, ANewFeedIsFilledFromItsChannelAndValidated) {
     EXPECT_EQ(opened_[0], ValidationAddress(server_.Url("/feed.xml")));
 }
 
+// Leaves the feed URL field and waits for the fetch to end; false when it never did.
+bool FetchAndWait(FeedInfoView& page) {
+    page.OnFeedUrlLeft();
+    return PumpUntil([&] { return !page.logic().fetchStatus().running; });
+}
+
+TEST_F(WindowTest, TheFetchShowsASpinnerAndThenHowItEnded) {
+    MainWindow& window = Start();
+    FeedInfoView& page = window.feedInfoPage();
+    EXPECT_FALSE(page.fetchSpinner().get_visible());
+    EXPECT_EQ(page.fetchStatus().get_text(), "");
+    page.feedUrlEntry().set_text(server_.Url("/feed.xml"));
+    page.OnFeedUrlLeft();
+    // Nothing has run the main loop yet: the answer cannot be in.
+    EXPECT_TRUE(page.fetchSpinner().get_visible());
+    EXPECT_TRUE(page.fetchSpinner().get_spinning());
+    EXPECT_EQ(page.fetchStatus().get_text().raw(), FetchRunningText());
+    ASSERT_TRUE(PumpUntil([&] { return !page.fetchSpinner().get_spinning(); }));
+    EXPECT_FALSE(page.fetchSpinner().get_visible());
+    EXPECT_EQ(page.feedTitle().get_text(), "Alpha");
+    const std::string shown = page.fetchStatus().get_text().raw();
+    EXPECT_EQ(shown, page.logic().fetchStatus().text);
+    EXPECT_EQ(shown.rfind("Read: ", 0), 0u) << shown;
+    // A status too long for its place is shown whole when pointed at.
+    EXPECT_EQ(page.fetchStatus().get_tooltip_text().raw(), shown);
+}
+
+TEST_F(WindowTest, AFailedFetchSaysWhyAndClearsNothingTyped) {
+    MainWindow& window = Start();
+    FeedInfoView& page = window.feedInfoPage();
+    page.feedUrlEntry().set_text(server_.Url("/missing.xml"));
+    page.authorName().set_text("Ann");
+    page.feedTitle().set_text("My own title");
+    page.feedDescription().get_buffer()->set_text("My own words");
+    const FeedFields typed = page.ShownFields();
+    ASSERT_TRUE(FetchAndWait(page));
+    EXPECT_EQ(server_.RequestCount(), 1u);
+    const std::string shown = page.fetchStatus().get_text().raw();
+    EXPECT_FALSE(shown.empty());
+    EXPECT_NE(shown.rfind("Read: ", 0), 0u) << shown;
+    EXPECT_EQ(shown, page.logic().fetchStatus().text);
+    EXPECT_FALSE(page.fetchSpinner().get_spinning());
+    EXPECT_EQ(page.ShownFields(), typed);
+}
+
+TEST_F(WindowTest, TypingAnotherUrlClearsTheFetchedFeedsDetails) {
+    MainWindow& window = Start();
+    FeedInfoView& page = window.feedInfoPage();
+    page.authorName().set_text("Ann");
+    page.emailAddress().set_text("ann@example.org");
+    page.feedUrlEntry().set_text(server_.Url("/feed.xml"));
+    ASSERT_TRUE(FetchAndWait(page));
+    ASSERT_EQ(page.feedTitle().get_text(), "Alpha");
+
+    page.feedUrlEntry().set_text(server_.Url("/other.xml"));
+    EXPECT_EQ(page.feedTitle().get_text(), "");
+    EXPECT_EQ(page.feedDescription().get_buffer()->get_text(), "");
+    EXPECT_EQ(page.websiteUrl().get_text(), "");
+    EXPECT_EQ(page.feedTags().get_text(), "");
+    EXPECT_EQ(page.authorName().get_text(), "Ann");
+    EXPECT_EQ(page.emailAddress().get_text(), "ann@example.org");
+    EXPECT_EQ(page.fetchStatus().get_text(), "");
+}
+
+TEST_F(WindowTest, APickedFeedsDetailsGoWhenAnUnsavedUrlIsTyped) {
+    MainWindow& window = Start();
+    FeedInfoView& page = window.feedInfoPage();
+    page.feedUrl().set_active(0);
+    ASSERT_EQ(page.feedTitle().get_text(), "Title");
+    page.feedUrlEntry().set_text("http://unsaved.example/feed");
+    EXPECT_EQ(page.feedTitle().get_text(), "");
+    EXPECT_EQ(page.websiteUrl().get_text(), "");
+    EXPECT_EQ(page.feedTags().get_text(), "");
+    EXPECT_EQ(page.feedDescription().get_buffer()->get_text(), "");
+    // The author and e-mail are the user's.
+    EXPECT_EQ(page.authorName().get_text(), "Ann");
+    EXPECT_EQ(page.emailAddress().get_text(), "ann@example.org");
+}
+
+TEST_F(WindowTest, ATitleTypedForTheUrlSurvivesTheFetch) {
+    MainWindow& window = Start();
+    FeedInfoView& page = window.feedInfoPage();
+    page.feedUrlEntry().set_text(server_.Url("/feed.xml"));
+    page.feedTitle().set_text("My own title");
+    ASSERT_TRUE(FetchAndWait(page));
+    EXPECT_EQ(page.feedTitle().get_text(), "My own title");
+    EXPECT_EQ(page.feedDescription().get_buffer()->get_text(), "Beta");
+    EXPECT_EQ(page.websiteUrl().get_text(), "http://a.example/");
+}
+
 TEST_F(WindowTest, NextChecksTheFieldsThenShowsTheDirectoriesWithTheFeedsMarks) {
     MainWindow& window = Start();
     Press(window.feedInfoPage().nextButton());
