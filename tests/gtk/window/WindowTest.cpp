@@ -284,6 +284,22 @@ TEST_F(WindowTest, ATitleTypedForTheUrlSurvivesTheFetch) {
     EXPECT_EQ(page.websiteUrl().get_text(), "http://a.example/");
 }
 
+TEST_F(WindowTest, WhatIsTypedWhileTheFetchRunsStays) {
+    MainWindow& window = Start();
+    FeedInfoView& page = window.feedInfoPage();
+    page.feedUrlEntry().set_text(server_.Url("/feed.xml"));
+    page.OnFeedUrlLeft();
+    // Typed after the fetch started, before its answer is shown.
+    page.authorName().set_text("Ann");
+    page.emailAddress().set_text("ann@example.org");
+    page.feedTags().set_text("mine");
+    ASSERT_TRUE(PumpUntil([&] { return !page.logic().fetchStatus().running; }));
+    EXPECT_EQ(page.feedTitle().get_text(), "Alpha");
+    EXPECT_EQ(page.authorName().get_text(), "Ann");
+    EXPECT_EQ(page.emailAddress().get_text(), "ann@example.org");
+    EXPECT_EQ(page.feedTags().get_text(), "mine");
+}
+
 TEST_F(WindowTest, NextChecksTheFieldsThenShowsTheDirectoriesWithTheFeedsMarks) {
     MainWindow& window = Start();
     Press(window.feedInfoPage().nextButton());
