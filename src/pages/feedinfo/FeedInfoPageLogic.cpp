@@ -243,7 +243,8 @@ bool FeedInfoPageLogic::OnFeedFetched(std::string_view fetchedUrl, const FeedFet
     fetchStatus_ = {false, FetchOutcomeText(result)};
     if (result.channel) {
         ApplyChannel(*result.channel);
-        if (!result.feedUrl.empty()) {
+        // A web page named the feed that was read: the field takes the feed's own address.
+        if (!result.discoveredFrom.empty() && !result.feedUrl.empty()) {
             fields_.feedUrl = result.feedUrl;
         }
     }

@@ -95,8 +95,8 @@ public:
     // the page's feed URL and was the latest one fetched, with no saved feed picked and no URL
     // typed since, so that a late answer never touches the details of another feed. Otherwise the
     // status tells the outcome, and on success the channel fills title, description and website
-    // URL, tags only when the channel has a category, each unless the user typed it; the feed URL
-    // becomes the address finally read (a web page's feed). A failure changes no field.
+    // URL, tags only when the channel has a category, each unless the user typed it; when a web
+    // page named the feed, the feed URL becomes the feed's address. A failure changes no field.
     bool OnFeedFetched(std::string_view fetchedUrl, const FeedFetchResult& result);
 
     // "Validate": the address to open in the user's browser, nothing for an empty feed URL.

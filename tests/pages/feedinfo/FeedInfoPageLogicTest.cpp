@@ -307,6 +307,16 @@ TEST(FeedInfoPageFetch, FeedFoundOnAWebPageBecomesTheFeedUrl) {
     EXPECT_FALSE(page.OnFeedFetched(site, result));
 }
 
+TEST(FeedInfoPageFetch, FeedUrlStaysAsTypedWithoutAWebPageBetween) {
+    AppState state = State({});
+    FeedInfoPageLogic page(state);
+    const std::string typed = "http://example.org/feed";
+    page.OnFeedUrlTyped(typed);
+    ASSERT_EQ(page.OnFeedUrlLeft(page.fields()), typed);
+    EXPECT_TRUE(page.OnFeedFetched(typed, Fetched("http://example.org/feed/", Channel(true))));
+    EXPECT_EQ(page.fields().feedUrl, typed);
+}
+
 TEST(FeedInfoPageFetch, WhatTheUserTypedForTheUrlIsNeverOverwritten) {
     struct Case {
         const char* name;
