@@ -20,6 +20,8 @@ constexpr std::string_view kRdfNs = "http://www.w3.org/1999/02/22-rdf-syntax-ns#
 constexpr std::string_view kRss10Ns = "http://purl.org/rss/1.0/";
 constexpr std::string_view kRss090Ns = "http://my.netscape.com/rdf/simple/0.9/";
 constexpr std::string_view kUserlandNs = "http://backend.userland.com/rss2";
+constexpr std::string_view kUserlandPrefix = "http://backend.userland.com/rss";
+constexpr std::string_view kHarvardRssNs = "http://blogs.law.harvard.edu/tech/rss";
 constexpr std::string_view kItunesNs = "http://www.itunes.com/dtds/podcast-1.0.dtd";
 constexpr std::string_view kDcNs = "http://purl.org/dc/elements/1.1/";
 
@@ -328,6 +330,12 @@ public:
         } else if (format_ != FeedFormat::kUnknown && sawChannel_) {
             info_.format = format_;
             info_.encoding = encoding_;
+            if (!sawTitle_) {
+                info_.channelTitle = fallbackTitle_;
+            }
+            if (!sawDescription_) {
+                info_.channelDescription = fallbackDescription_;
+            }
             if (!info_.hasCategory && !itunesCategories_.empty()) {
                 info_.hasCategory = true;
                 info_.channelCategory = itunesCategories_;
@@ -441,7 +449,9 @@ private:
     }
 
     static bool IsRssNs(std::string_view ns) {
-        return ns.empty() || ns == kUserlandNs || ns == kRss10Ns || ns == kRss090Ns;
+        // Userland's namespaces ("rss", "rss2", "rss2.1", ...) all name plain RSS.
+        return ns.empty() || ns.starts_with(kUserlandPrefix) || ns == kHarvardRssNs ||
+               ns == kRss10Ns || ns == kRss090Ns;
     }
 
     static std::string Attribute(int count, const xmlChar** attributes, std::string_view name) {
@@ -487,6 +497,10 @@ private:
             return;
         }
         if (field_ != Field::kNone) {
+            // Inline XHTML: its scripts and style sheets are no text.
+            if (skipDepth_ == 0 && (name == "script" || name == "style")) {
+                skipDepth_ = depth_;
+            }
             text_ += ' ';
             return;
         }
@@ -516,7 +530,7 @@ private:
             Stop();
             return;
         }
-        if (ns == kAtomNs && name == "link") {
+        if ((ns == kAtomNs || (atom && ns == kAtom03Ns)) && name == "link") {
             const std::string rel = Attribute(count, attributes, "rel");
             const std::string href = CollapseWhiteSpace(Attribute(count, attributes, "href"));
             if (rel == "self" && info_.selfLink.empty()) {
@@ -550,11 +564,16 @@ private:
             }
         } else if (!atom && ns == kDcNs && name == "subject") {
             BeginField(Field::kCategory, false);
+        } else if (!atom && ns == kDcNs && name == "title") {
+            BeginField(Field::kTitle, false, true);
+        } else if (ns == kItunesNs && (name == "subtitle" || name == "summary")) {
+            BeginField(Field::kDescription, true, true);
         }
     }
 
-    void BeginField(Field field, bool html) {
+    void BeginField(Field field, bool html, bool fallback = false) {
         field_ = field;
+        fieldIsFallback_ = fallback;
         fieldDepth_ = depth_;
         fieldIsHtml_ = html;
         fieldHadCdata_ = false;
@@ -571,11 +590,22 @@ private:
     }
 
     void EndElement(std::string_view name, std::string_view ns) {
+        if (skipDepth_ == depth_) {
+            skipDepth_ = 0;
+        }
         if (field_ != Field::kNone && depth_ == fieldDepth_) {
             // Text in a CDATA section is often written as HTML, references and all.
             const std::string value = fieldIsHtml_     ? HtmlToText(text_)
                                       : fieldHadCdata_ ? DecodeHtmlReferences(text_)
                                                        : CollapseWhiteSpace(text_);
+            if (fieldIsFallback_) {
+                std::string& fallback =
+                    field_ == Field::kTitle ? fallbackTitle_ : fallbackDescription_;
+                if (fallback.empty()) {
+                    fallback = value;
+                }
+                field_ = Field::kNone;
+            }
             switch (field_) {
                 case Field::kTitle:
                     if (!sawTitle_) {
@@ -627,7 +657,8 @@ private:
 
     static void OnText(void* self, const xmlChar* text, int length) {
         auto& impl = *static_cast<Impl*>(self);
-        if (!impl.done_ && impl.field_ != Field::kNone && impl.text_.size() < kFeedReadCap) {
+        if (!impl.done_ && impl.field_ != Field::kNone && impl.skipDepth_ == 0 &&
+            impl.text_.size() < kFeedReadCap) {
             impl.text_.append(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
         }
     }
@@ -652,6 +683,12 @@ private:
     int headerDepth_ = 3;
     Field field_ = Field::kNone;
     int fieldDepth_ = 0;
+    int skipDepth_ = 0;
+    // Where no title or description of the feed's own vocabulary is found, Dublin Core's title
+    // and iTunes' subtitle or summary stand in.
+    bool fieldIsFallback_ = false;
+    std::string fallbackTitle_;
+    std::string fallbackDescription_;
     bool fieldIsHtml_ = false;
     bool fieldHadCdata_ = false;
     std::string text_;

@@ -1,9 +1,14 @@
 #include "net/FeedText.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <optional>
+
+#include "store/AsciiCase.h"
 
 namespace feedcaster {
 namespace {
@@ -61,12 +66,59 @@ std::optional<uint32_t> ReferenceValue(std::string_view name) {
     if (name.empty() || name.size() > 32) {
         return std::nullopt;
     }
+    if (name == "apos") {
+        return 0x27;
+    }
     const std::string key(name);
     const htmlEntityDesc* entity = htmlEntityLookup(reinterpret_cast<const xmlChar*>(key.c_str()));
     if (entity == nullptr) {
         return std::nullopt;
     }
     return entity->value;
+}
+
+struct DocDeleter {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+
+bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    for (std::string_view candidate : names) {
+        if (EqualsIgnoringAsciiCase(name, candidate)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The text of `node` and its followers, without scripts and style sheets; elements that break
+// the line part words.
+void AppendText(xmlNode* node, std::string& text) {
+    for (; node != nullptr; node = node->next) {
+        if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+            if (node->content != nullptr) {
+                text += reinterpret_cast<const char*>(node->content);
+            }
+            continue;
+        }
+        if (node->type != XML_ELEMENT_NODE) {
+            continue;
+        }
+        const std::string_view name = reinterpret_cast<const char*>(node->name);
+        if (IsOneOf(name, {"script", "style", "head", "template", "noscript"})) {
+            continue;
+        }
+        const bool breaks = IsOneOf(
+            name, {"br", "p",  "div", "li",      "ul",      "ol",     "h1",     "h2",         "h3",
+                   "h4", "h5", "h6",  "tr",      "td",      "th",     "table",  "blockquote", "pre",
+                   "hr", "dd", "dt",  "section", "article", "header", "footer", "img"});
+        if (breaks) {
+            text += ' ';
+        }
+        AppendText(node->children, text);
+        if (breaks) {
+            text += ' ';
+        }
+    }
 }
 
 }  // namespace
@@ -132,7 +184,20 @@ std::string DecodeHtml(std::string_view html, bool stripTags) {
 }  // namespace
 
 std::string HtmlToText(std::string_view html) {
-    return DecodeHtml(html, true);
+    if (html.find('<') == std::string_view::npos) {
+        return DecodeHtml(html, false);
+    }
+    const std::string page = "<html><body>" + std::string(html) + "</body></html>";
+    const int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                        HTML_PARSE_RECOVER | HTML_PARSE_NODEFDTD;
+    std::unique_ptr<xmlDoc, DocDeleter> doc(
+        htmlReadMemory(page.data(), static_cast<int>(page.size()), nullptr, "UTF-8", options));
+    if (!doc) {
+        return DecodeHtml(html, true);
+    }
+    std::string text;
+    AppendText(xmlDocGetRootElement(doc.get()), text);
+    return CollapseWhiteSpace(text);
 }
 
 std::string DecodeHtmlReferences(std::string_view text) {

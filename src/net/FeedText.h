@@ -9,8 +9,8 @@ namespace feedcaster {
 // one space, and none is left at either end.
 std::string CollapseWhiteSpace(std::string_view text);
 
-// The text of a piece of HTML: tags and comments removed, character references (named, decimal,
-// hexadecimal) decoded to UTF-8, white space collapsed. A tag left open at the end is dropped.
+// The text of a piece of HTML, read with libxml2's HTML parser: tags, comments, scripts and style
+// sheets removed, character references decoded, white space collapsed.
 std::string HtmlToText(std::string_view html);
 
 // The text with its HTML character references decoded and white space collapsed; tags stay.

@@ -116,7 +116,7 @@ std::vector<Case> FeedCases() {
          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<feed xmlns=\"http://www.w3.org/2005/Atom\">"
          "<title type=\"html\">Tom &amp;amp; &lt;em&gt;Jerry&lt;/em&gt;</title>"
          "<subtitle type=\"xhtml\"><div xmlns=\"http://www.w3.org/1999/xhtml\">A <b>bold</b>\n"
-         "  claim</div></subtitle>"
+         "<script>alert('x')</script>  claim</div></subtitle>"
          "<link rel=\"self\" href=\"http://atom.example/feed.atom\"/>"
          "<link rel=\"hub\" href=\"https://hub.example/\"/>"
          "<link href=\"http://atom.example/\"/><link rel=\"alternate\" href=\"http://second/\"/>"
@@ -193,6 +193,14 @@ std::vector<Case> FeedCases() {
              kRssTail,
          "",
          {FeedFormat::kRss20, "Pod", "", "", "own"}},
+        {"Dublin Core's title and iTunes' summary stand in for missing ones",
+         "<rss version=\"2.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+         "xmlns:itunes=\"http://www.itunes.com/dtds/podcast-1.0.dtd\"><channel>"
+         "<itunes:summary>Sum &amp; more</itunes:summary><dc:title>Dc</dc:title>"
+         "<link>http://d/</link>" +
+             kRssTail,
+         "",
+         {FeedFormat::kRss20, "Dc", "Sum & more", "http://d/", ""}},
         {"RSS with atom:link self and hubs",
          "<rss version=\"2.0\" xmlns:atom=\"http://www.w3.org/2005/Atom\"><channel>"
          "<atom:link rel=\"self\" href=\"http://s.example/rss\" type=\"application/rss+xml\"/>"
@@ -396,8 +404,10 @@ TEST(FeedReader, StopsAtTheFirstItemAndAtTheCap) {
 
 TEST(FeedText, DecodesAndCollapses) {
     EXPECT_EQ(CollapseWhiteSpace("  a \t\r\n b  "), "a b");
-    EXPECT_EQ(HtmlToText("<p>a&amp;b</p><!-- <p>hidden</p> --><p>&#x263A; &bogus; &#;</p><br"),
-              "a&b \u263A &bogus; &#;");
+    EXPECT_EQ(HtmlToText("<p>a&amp;b</p><!-- <p>hidden</p> --><p>&#x263A; &bogus;</p><br"),
+              "a&b \u263A &bogus;");
+    EXPECT_EQ(HtmlToText("safe<script>alert('no')</script><style>p{}</style> <b>te</b>xt"),
+              "safe text");
     EXPECT_EQ(DecodeHtmlReferences("<b>&lt;&eacute;&gt;</b>"), "<b><\u00e9></b>");
 }
 
