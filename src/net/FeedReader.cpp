@@ -284,6 +284,8 @@ std::optional<FeedChannelInfo> ReadJsonFeed(std::string_view text) {
 
 void IgnoreError(void*, xmlErrorPtr) {}
 
+void IgnoreGenericError(void*, const char*, ...) {}
+
 }  // namespace
 
 class FeedReader::Impl {
@@ -385,15 +387,15 @@ private:
             return;
         }
         mode_ = Mode::kXml;
+        // The encoding is decided here, once: the byte order mark or the zero bytes of UTF-16/32,
+        // then the declaration, then the HTTP charset, then UTF-8. The parser is told to ignore
+        // the declaration, so that one naming an encoding the bytes cannot be in ("UTF-32" in
+        // UTF-16, say) does not switch it mid-way.
         if (forced.empty()) {
             const std::string declared = DeclaredEncoding(body);
-            encoding_ = !declared.empty() ? declared : !charset_.empty() ? charset_ : "UTF-8";
-            if (declared.empty() && !charset_.empty()) {
-                forced = charset_;
-            }
-        } else {
-            encoding_ = forced;
+            forced = !declared.empty() ? declared : !charset_.empty() ? charset_ : "UTF-8";
         }
+        encoding_ = forced;
         xmlSAXHandler sax;
         std::memset(&sax, 0, sizeof sax);
         sax.initialized = XML_SAX2_MAGIC;
@@ -408,11 +410,13 @@ private:
             return;
         }
         xmlCtxtUseOptions(ctxt_.get(), XML_PARSE_NONET | XML_PARSE_RECOVER | XML_PARSE_NOERROR |
-                                           XML_PARSE_NOWARNING);
-        if (!forced.empty()) {
-            if (xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(forced.c_str())) {
-                xmlSwitchToEncoding(ctxt_.get(), handler);
-            }
+                                           XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC);
+        // Conversion errors are reported outside the context; they are no news to anyone.
+        xmlSetGenericErrorFunc(nullptr, &IgnoreGenericError);
+        if (xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(forced.c_str())) {
+            xmlSwitchToEncoding(ctxt_.get(), handler);
+        } else {
+            encoding_ = "UTF-8";
         }
         PushXml(body, false);
     }

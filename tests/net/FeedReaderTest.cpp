@@ -267,6 +267,18 @@ std::vector<Case> FeedCases() {
                          false),
          "",
          {FeedFormat::kAtom, "Vier \u00fc", "", "", "", "UTF-32LE"}},
+        {"UTF-32BE without a mark, declared as plain UTF-32",
+         Bytes<char32_t>(U"<?xml version=\"1.0\" encoding=\"utf-32\"?><rss version=\"2.0\">"
+                         U"<channel><title>Big \u4e2d</title></channel></rss>",
+                         true),
+         "",
+         {FeedFormat::kRss20, "Big \u4e2d", "", "", "", "UTF-32BE"}},
+        {"UTF-16BE declaring an encoding nobody knows",
+         Bytes<char16_t>(u"<?xml version=\"1.0\" encoding=\"u16\"?><rss version=\"2.0\">"
+                         u"<channel><title>Odd</title></channel></rss>",
+                         true),
+         "",
+         {FeedFormat::kRss20, "Odd", "", "", "", "UTF-16BE"}},
         {"a feed cut short inside its description keeps what was whole",
          "<rss version=\"2.0\"><channel><title>Cut</title><link>http://cut/</link>"
          "<description>This never en",
