@@ -146,7 +146,7 @@ enum class Sniffed { kXml, kHtml, kJson };
 // Looks past white space, the declaration, processing instructions, comments and a doctype at the
 // first element (or the first character, for JSON). Nothing while the bytes so far do not tell.
 std::optional<Sniffed> SniffKind(std::string_view b, bool servedAsHtml) {
-    const Sniffed fallback = servedAsHtml ? Sniffed::kHtml : Sniffed::kXml;
+    bool htmlDoctype = false;
     size_t i = 0;
     while (true) {
         const size_t next = b.find_first_not_of(" \t\r\n", i);
@@ -158,6 +158,7 @@ std::optional<Sniffed> SniffKind(std::string_view b, bool servedAsHtml) {
         if (rest[0] == '{' || rest[0] == '[') {
             return Sniffed::kJson;
         }
+        const Sniffed fallback = servedAsHtml || htmlDoctype ? Sniffed::kHtml : Sniffed::kXml;
         if (rest[0] != '<') {
             return fallback;
         }
@@ -172,9 +173,9 @@ std::optional<Sniffed> SniffKind(std::string_view b, bool servedAsHtml) {
         } else if (rest.starts_with("<!--")) {
             skip = rest.find("-->");
             skip = skip == std::string_view::npos ? skip : skip + 3;
-        } else if (StartsWithIgnoringCase(rest, "<!doctype html")) {
-            return Sniffed::kHtml;
         } else if (StartsWithIgnoringCase(rest, "<!doctype")) {
+            // An HTML doctype before <rss> is a feed's mistake, not a page: the element decides.
+            htmlDoctype = htmlDoctype || StartsWithIgnoringCase(rest, "<!doctype html");
             skip = rest.find('>');
             skip = skip == std::string_view::npos ? skip : skip + 1;
         } else if (rest.starts_with("<rss") || rest.starts_with("<feed") ||

@@ -178,6 +178,11 @@ std::vector<Case> FeedCases() {
              kRssTail,
          "",
          {FeedFormat::kRss20, "Late", "Far down", "http://late/", ""}},
+        {"an HTML doctype before the feed",
+         "<?xml version=\"1.0\"?><!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+         "\"http://site.invalid/\">\n<rss><channel><title>Found</title></channel></rss>",
+         "",
+         {FeedFormat::kRss09x, "Found", "", "", ""}},
         {"iTunes categories, nested, when the channel has none",
          "<rss version=\"2.0\" xmlns:itunes=\"http://www.itunes.com/dtds/podcast-1.0.dtd\">"
          "<channel><title>Pod</title><link>http://pod/</link>"
