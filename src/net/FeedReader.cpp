@@ -453,6 +453,9 @@ private:
         xmlStopParser(ctxt_.get());
     }
 
+    // Podcasts write iTunes' namespace in either letter case.
+    static bool IsItunesNs(std::string_view ns) { return EqualsIgnoringAsciiCase(ns, kItunesNs); }
+
     static bool IsRssNs(std::string_view ns) {
         // Userland's namespaces ("rss", "rss2", "rss2.1", ...) all name plain RSS.
         return ns.empty() || ns.starts_with(kUserlandPrefix) || ns == kHarvardRssNs ||
@@ -521,7 +524,7 @@ private:
             }
             return;
         }
-        if (ns == kItunesNs && name == "category" && depth_ >= headerDepth_) {
+        if (IsItunesNs(ns) && name == "category" && depth_ >= headerDepth_) {
             const std::string text = CollapseWhiteSpace(Attribute(count, attributes, "text"));
             if (!text.empty()) {
                 itunesCategories_ += (itunesCategories_.empty() ? "" : ", ") + text;
@@ -571,7 +574,7 @@ private:
             BeginField(Field::kCategory, false);
         } else if (!atom && ns == kDcNs && name == "title") {
             BeginField(Field::kTitle, false, true);
-        } else if (ns == kItunesNs && (name == "subtitle" || name == "summary")) {
+        } else if (IsItunesNs(ns) && (name == "subtitle" || name == "summary")) {
             BeginField(Field::kDescription, true, true);
         }
     }

@@ -200,7 +200,7 @@ std::vector<Case> FeedCases() {
          {FeedFormat::kRss20, "Pod", "", "", "own"}},
         {"Dublin Core's title and iTunes' summary stand in for missing ones",
          "<rss version=\"2.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
-         "xmlns:itunes=\"http://www.itunes.com/dtds/podcast-1.0.dtd\"><channel>"
+         "xmlns:itunes=\"http://www.itunes.com/DTDs/Podcast-1.0.dtd\"><channel>"
          "<itunes:summary>Sum &amp; more</itunes:summary><dc:title>Dc</dc:title>"
          "<link>http://d/</link>" +
              kRssTail,
