@@ -8,8 +8,8 @@
 #include "model/DataDirectory.h"
 #include "net/DirListUpdate.h"
 #include "net/FeedFetch.h"
+#include "net/FeedReader.h"
 #include "net/ListPublicKey.h"
-#include "net/RssChannel.h"
 #include "net/UpdateHost.h"
 #include "net/VersionCheck.h"
 #include "net/minisign/MinisignVerifier.h"
@@ -27,28 +27,31 @@ nlohmann::ordered_json ChannelJson(const std::optional<FeedChannelInfo>& info) {
             {"channelDescription", shown.channelDescription},
             {"channelLink", shown.channelLink},
             {"channelCategory", shown.channelCategory},
-            {"hasCategory", shown.hasCategory}};
+            {"hasCategory", shown.hasCategory},
+            {"format", FeedFormatName(shown.format)},
+            {"selfLink", shown.selfLink},
+            {"hubs", shown.hubs},
+            {"encoding", shown.encoding}};
 }
 
-// The first block of `file`, cut at its first zero byte: the text a fetch would hand the parser.
-Result<std::string> FirstBlock(const std::filesystem::path& file) {
+// Reads `file` piece by piece into the feed reader, which stops at the end of the channel header
+// or at its cap.
+Result<FeedDocument> ReadFeedFile(const std::filesystem::path& file) {
     auto reader = FileReader::Open(file);
     if (!reader) {
         return reader.error();
     }
-    std::string block;
-    while (block.size() < kHttpTextLimit) {
+    FeedReader feedReader;
+    while (true) {
         const auto piece = reader->Next();
         if (!piece) {
             return piece.error();
         }
-        if (piece->empty()) {
+        if (piece->empty() || !feedReader.Feed(*piece)) {
             break;
         }
-        block.append(piece->substr(0, kHttpTextLimit - block.size()));
     }
-    block.resize(std::min(block.size(), block.find('\0')));
-    return block;
+    return feedReader.Finish();
 }
 
 int ParseFeed(const std::vector<std::string>& args, ToolStreams& streams) {
@@ -60,11 +63,12 @@ int ParseFeed(const std::vector<std::string>& args, ToolStreams& streams) {
     if (parsed->positional.size() > 1) {
         return UsageError(streams, "parse-feed", "expects at most one FILE");
     }
-    const auto text = FirstBlock(parsed->positional.empty() ? "/dev/stdin" : parsed->positional[0]);
-    if (!text) {
-        return FileFailure(streams, text.error().Message());
+    const bool fromStdin = parsed->positional.empty() || parsed->positional[0] == "-";
+    const auto document = ReadFeedFile(fromStdin ? "/dev/stdin" : parsed->positional[0]);
+    if (!document) {
+        return FileFailure(streams, document.error().Message());
     }
-    PrintJson(streams.out, ChannelJson(ParseRssChannel(*text)));
+    PrintJson(streams.out, ChannelJson(document->channel));
     return kExitSuccess;
 }
 
@@ -77,7 +81,13 @@ int FetchFeed(const std::vector<std::string>& args, ToolStreams& streams) {
     if (parsed->positional.size() != 1) {
         return UsageError(streams, "fetch-feed", "expects one URL");
     }
-    PrintJson(streams.out, ChannelJson(feedcaster::FetchFeed(parsed->positional[0]).channel));
+    const FeedFetchResult result = feedcaster::FetchFeed(parsed->positional[0]);
+    nlohmann::ordered_json json = ChannelJson(result.channel);
+    json["feedUrl"] = result.feedUrl;
+    json["discoveredFrom"] = result.discoveredFrom;
+    json["feedLinksOnPage"] = result.feedLinksOnPage;
+    json["error"] = result.error;
+    PrintJson(streams.out, json);
     return kExitSuccess;
 }
 
@@ -207,14 +217,17 @@ int VersionCheckCommand(const std::vector<std::string>& args, ToolStreams& strea
 
 const std::vector<ToolCommand>& NetworkCommands() {
     static const std::vector<ToolCommand> commands = {
-        {"parse-feed", "parse-feed [FILE]",
-         "Reads the channel header from the first 1024 bytes of FILE (standard input when none), "
-         "as the program reads a fetched feed, and prints {\"ok\", \"channelTitle\", "
-         "\"channelDescription\", \"channelLink\", \"channelCategory\", \"hasCategory\"}.",
+        {"parse-feed", "parse-feed [FILE|-]",
+         "Reads the channel header of the feed (RSS 0.9x/1.0/2.0, Atom, JSON Feed) in FILE "
+         "(standard input when none or -), as the program reads a fetched feed, up to the end of "
+         "the header or 256 KiB, and prints {\"ok\", \"channelTitle\", \"channelDescription\", "
+         "\"channelLink\", \"channelCategory\", \"hasCategory\", \"format\", \"selfLink\", "
+         "\"hubs\", \"encoding\"}.",
          ParseFeed},
         {"fetch-feed", "fetch-feed URL",
-         "Fetches the first block of the feed at URL as the feed information page does and prints "
-         "the same object as parse-feed.",
+         "Fetches the feed at URL as the feed information page does (a web page is searched for "
+         "its first feed link, which is fetched) and prints the object of parse-feed plus "
+         "{\"feedUrl\", \"discoveredFrom\", \"feedLinksOnPage\", \"error\"}.",
          FetchFeed},
         {"update", "update --data-dir DIR [--host HOST[:PORT]] [--dir-date N] [--public-key KEY]",
          "Runs the directory list update once against HOST (default: the program's update "

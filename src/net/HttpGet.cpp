@@ -39,6 +39,8 @@ public:
     enum class Verdict { kContinue, kEnough, kFailed };
     virtual ~BodySink() = default;
     virtual Verdict Accept(std::string_view bytes) = 0;
+    // Called once before the first Accept.
+    virtual void Start(const HttpResponseHead&) {}
 };
 
 struct Transfer {
@@ -48,8 +50,17 @@ struct Transfer {
     std::optional<uint64_t> maxBodyBytes;
     uint64_t received = 0;
     bool enough = false;
+    bool started = false;
     std::stop_token stop;
 };
+
+std::string InfoText(CURL* handle, CURLINFO info) {
+    const char* text = nullptr;
+    if (curl_easy_getinfo(handle, info, &text) != CURLE_OK || text == nullptr) {
+        return {};
+    }
+    return text;
+}
 
 long ResponseStatus(CURL* handle) {
     long status = 0;
@@ -71,6 +82,11 @@ size_t ReceiveBody(char* data, size_t size, size_t count, void* userData) {
         return 0;
     }
     transfer.received += length;
+    if (!transfer.started) {
+        transfer.started = true;
+        transfer.sink.Start({InfoText(transfer.handle, CURLINFO_CONTENT_TYPE),
+                             InfoText(transfer.handle, CURLINFO_EFFECTIVE_URL)});
+    }
     switch (transfer.sink.Accept({data, length})) {
         case BodySink::Verdict::kContinue:
             return length;
@@ -89,31 +105,49 @@ int CheckStop(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<const Transfer*>(userData)->stop.stop_requested() ? 1 : 0;
 }
 
-// Runs one GET and feeds the body of a 200 answer to `sink`. True when the final answer was 200
-// and the body ended normally or the sink had enough of it.
-bool PerformGet(std::string_view agent, const HttpEndpoint& endpoint, const HttpLimits& limits,
-                bool capBody, BodySink& sink) {
+HttpFailure FailureOf(CURLcode code) {
+    switch (code) {
+        case CURLE_OPERATION_TIMEDOUT:
+            return HttpFailure::kTimedOut;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+            return HttpFailure::kCouldNotConnect;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return HttpFailure::kStopped;
+        default:
+            return HttpFailure::kTransfer;
+    }
+}
+
+// Runs one GET and feeds the body of a 200 answer to `sink`. Succeeds (kNone) when the final
+// answer was 200 and the body ended normally or the sink had enough of it.
+HttpStreamOutcome PerformGet(std::string_view agent, const HttpEndpoint& endpoint,
+                             const HttpLimits& limits, bool capBody, BodySink& sink) {
+    HttpStreamOutcome outcome;
+    outcome.failure = HttpFailure::kTransfer;
     if (!CurlReady()) {
-        return false;
+        return outcome;
     }
     EasyHandle handle(curl_easy_init());
     if (!handle) {
-        return false;
+        return outcome;
     }
     // An empty "Accept:" removes the header libcurl would add, leaving the user agent as the
     // program's only choice of header.
     HeaderList headers(curl_slist_append(nullptr, "Accept:"));
     if (!headers) {
-        return false;
+        return outcome;
     }
     Transfer transfer{handle.get(),
                       sink,
                       capBody ? std::optional<uint64_t>(limits.maxBodyBytes) : std::nullopt,
                       0,
                       false,
+                      false,
                       limits.stop};
     if (transfer.stop.stop_requested()) {
-        return false;
+        outcome.failure = HttpFailure::kStopped;
+        return outcome;
     }
     const std::string url = endpoint.Url();
     const std::string userAgent(agent);
@@ -148,14 +182,26 @@ bool PerformGet(std::string_view agent, const HttpEndpoint& endpoint, const Http
     };
     for (CURLcode code : options) {
         if (code != CURLE_OK) {
-            return false;
+            return outcome;
         }
     }
     const CURLcode result = curl_easy_perform(h);
+    outcome.status = ResponseStatus(h);
+    outcome.head = {InfoText(h, CURLINFO_CONTENT_TYPE), InfoText(h, CURLINFO_EFFECTIVE_URL)};
     if (result == CURLE_WRITE_ERROR && transfer.enough) {
-        return true;
+        outcome.failure = HttpFailure::kNone;
+    } else if (outcome.status != 0 && outcome.status != 200) {
+        outcome.failure = HttpFailure::kStatus;
+    } else if (result == CURLE_OK) {
+        outcome.failure = outcome.status == 200 ? HttpFailure::kNone : HttpFailure::kTransfer;
+    } else {
+        outcome.failure = FailureOf(result);
     }
-    return result == CURLE_OK && ResponseStatus(h) == 200;
+    return outcome;
+}
+
+bool Succeeded(const HttpStreamOutcome& outcome) {
+    return outcome.failure == HttpFailure::kNone;
 }
 
 // Streams the body into a file that exists only from the first byte of a 200 answer on.
@@ -244,19 +290,41 @@ private:
     std::string body_;
 };
 
+// Hands each piece to the caller's receiver.
+class ReceiverSink : public BodySink {
+public:
+    explicit ReceiverSink(const HttpBodyReceiver& receiver) : receiver_(receiver) {}
+
+    void Start(const HttpResponseHead& head) override { head_ = head; }
+
+    Verdict Accept(std::string_view bytes) override {
+        return receiver_(head_, bytes) ? Verdict::kContinue : Verdict::kEnough;
+    }
+
+private:
+    const HttpBodyReceiver& receiver_;
+    HttpResponseHead head_;
+};
+
 }  // namespace
+
+HttpStreamOutcome HttpGetStream(std::string_view agent, const HttpEndpoint& endpoint,
+                                const HttpBodyReceiver& receiver, const HttpLimits& limits) {
+    ReceiverSink sink(receiver);
+    return PerformGet(agent, endpoint, limits, false, sink);
+}
 
 bool HttpGetToFile(std::string_view agent, const HttpEndpoint& endpoint,
                    const std::filesystem::path& file, const HttpLimits& limits) {
     FileSink sink(file);
-    const bool succeeded = PerformGet(agent, endpoint, limits, true, sink);
+    const bool succeeded = Succeeded(PerformGet(agent, endpoint, limits, true, sink));
     return sink.Finish(succeeded);
 }
 
 std::optional<std::string> HttpGetBody(std::string_view agent, const HttpEndpoint& endpoint,
                                        const HttpLimits& limits) {
     StringSink sink;
-    if (!PerformGet(agent, endpoint, limits, true, sink)) {
+    if (!Succeeded(PerformGet(agent, endpoint, limits, true, sink))) {
         return std::nullopt;
     }
     return sink.Take();
@@ -265,7 +333,7 @@ std::optional<std::string> HttpGetBody(std::string_view agent, const HttpEndpoin
 std::optional<std::string> HttpGetText(std::string_view agent, const HttpEndpoint& endpoint,
                                        const HttpLimits& limits) {
     TextSink sink;
-    if (!PerformGet(agent, endpoint, limits, false, sink)) {
+    if (!Succeeded(PerformGet(agent, endpoint, limits, false, sink))) {
         return std::nullopt;
     }
     return sink.Take();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -64,5 +65,39 @@ std::optional<std::string> HttpGetBody(std::string_view agent, const HttpEndpoin
 // or the block is full. The body cap does not apply: only the block is ever read.
 std::optional<std::string> HttpGetText(std::string_view agent, const HttpEndpoint& endpoint,
                                        const HttpLimits& limits = {});
+
+// What a streamed answer says about itself, known from its first body byte on.
+struct HttpResponseHead {
+    // The Content-Type header as sent ("text/xml; charset=windows-1251"); empty when none.
+    std::string contentType;
+    // The address the body came from, after redirects.
+    std::string finalUrl;
+};
+
+// Why a streamed request gave no (whole) body.
+enum class HttpFailure {
+    kNone,
+    kStatus,  // an answer other than 200: see HttpStreamOutcome::status
+    kTimedOut,
+    kCouldNotConnect,  // the name did not resolve or the connection was refused
+    kStopped,          // HttpLimits::stop
+    kTransfer,         // anything else: a cut connection, a bad answer, a TLS failure
+};
+
+struct HttpStreamOutcome {
+    HttpFailure failure = HttpFailure::kNone;
+    // The final answer's status (0 when none came).
+    long status = 0;
+    HttpResponseHead head;
+};
+
+// Takes the body piece by piece as it arrives; answering false ends the transfer there, as a
+// success (the reader has what it needs).
+using HttpBodyReceiver = std::function<bool(const HttpResponseHead&, std::string_view)>;
+
+// The streaming form: the body of a 200 answer goes to `receiver` as it arrives, with the
+// answer's head. The body cap does not apply: the receiver says when it has enough.
+HttpStreamOutcome HttpGetStream(std::string_view agent, const HttpEndpoint& endpoint,
+                                const HttpBodyReceiver& receiver, const HttpLimits& limits = {});
 
 }  // namespace feedcaster

@@ -28,6 +28,8 @@ FeedChannelInfo AlphaChannel() {
     info.channelLink = "http://alpha.example/";
     info.channelCategory = "news";
     info.hasCategory = true;
+    info.format = FeedFormat::kRss20;
+    info.encoding = "UTF-8";
     return info;
 }
 
@@ -50,20 +52,113 @@ TEST(FetchFeed, FetchesThePathOfTheTypedUrlAsFeedInfo) {
     }
 }
 
-TEST(FetchFeed, FillsNothingWhenTheChannelIsOutOfReach) {
+TEST(FetchFeed, SaysShortlyWhyNothingWasRead) {
     LoopbackHttpServer server;
-    // A long comment pushes the channel header past the first block.
-    server.Serve("/late.xml",
-                 HttpResponse(200, "<?xml version=\"1.0\"?>\n<!--" + std::string(1100, '-') +
-                                       "-->" + std::string(kFeed)));
-    server.Serve("/page.html", HttpResponse(200, "<html><title>A page</title></html>"));
+    server.Serve("/page.html",
+                 HttpResponse(200, "<html><head><title>A page</title></head></html>"));
     server.Serve("/gone.xml", HttpResponse(404, std::string(kFeed)));
-    for (const char* path : {"/late.xml", "/page.html", "/gone.xml", "/unknown.xml"}) {
-        EXPECT_EQ(FetchFeed(server.Url(path), QuickLimits()).channel, std::nullopt) << path;
+    server.Serve("/note.xml", HttpResponse(200, "<?xml version=\"1.0\"?><note>No</note>"));
+    server.Serve("/cut.xml", [] {
+        auto response = HttpResponse(200, std::string(kFeed) + std::string(4000, ' '));
+        response.cutAfter = response.bytes.size() - 2000;
+        return response;
+    }());
+    const std::pair<std::string, std::string> cases[] = {
+        {"/page.html", "no feed on this page"},
+        {"/gone.xml", "HTTP 404"},
+        {"/unknown.xml", "HTTP 404"},
+        {"/note.xml", "not a feed"},
+        // A body shorter than its length: whatever was read, the fetch failed.
+        {"/cut.xml", "could not be read"},
+    };
+    for (const auto& [path, error] : cases) {
+        const FeedFetchResult result = FetchFeed(server.Url(path), QuickLimits());
+        EXPECT_EQ(result.channel, std::nullopt) << path;
+        EXPECT_EQ(result.error, error) << path;
+        EXPECT_EQ(result.feedUrl, server.Url(path)) << path;
     }
     // A bare site address has no path to fetch, and never reaches the server.
     EXPECT_EQ(FetchFeed("http://" + server.hostAndPort(), QuickLimits()).channel, std::nullopt);
-    EXPECT_EQ(server.RequestCount(), 4u);
+    EXPECT_EQ(server.RequestCount(), std::size(cases));
+
+    // A port nobody listens on.
+    std::string closedUrl;
+    {
+        LoopbackHttpServer gone;
+        closedUrl = gone.Url("/feed.xml");
+    }
+    EXPECT_EQ(FetchFeed(closedUrl, QuickLimits()).error, "could not connect");
+}
+
+TEST(FetchFeed, FollowsRedirectsAndReadsTheServersCharset) {
+    LoopbackHttpServer server;
+    server.Serve("/old.xml", testing::Redirect(server.Url("/new.xml")));
+    server.Serve("/new.xml",
+                 HttpResponse(200,
+                              "<rss version=\"2.0\"><channel><title>\xCF\xF0\xE8\xE2\xE5\xF2"
+                              "</title><link>http://ru.example/</link></channel></rss>",
+                              {"Content-Type: application/rss+xml; charset=windows-1251"}));
+    const FeedFetchResult result = FetchFeed(server.Url("/old.xml"), QuickLimits());
+    ASSERT_TRUE(result.channel) << result.error;
+    EXPECT_EQ(result.channel->channelTitle, "\u041f\u0440\u0438\u0432\u0435\u0442");
+    EXPECT_EQ(result.channel->encoding, "windows-1251");
+    EXPECT_EQ(result.error, "");
+    // The typed address stays the feed's: a redirect is the server's business.
+    EXPECT_EQ(result.feedUrl, server.Url("/old.xml"));
+    EXPECT_EQ(result.discoveredFrom, "");
+}
+
+TEST(FetchFeed, FindsTheFeedOfAWebPage) {
+    LoopbackHttpServer server;
+    // The page is reached through a redirect: its links resolve against its final address.
+    server.Serve("/", testing::Redirect(server.Url("/blog/")));
+    server.Serve("/blog/", HttpResponse(200,
+                                        "<!DOCTYPE html><html><head><title>Blog</title>"
+                                        "<link rel=\"alternate\" type=\"application/atom+xml\" "
+                                        "href=\"feeds/all.atom\"><link rel=\"alternate\" "
+                                        "type=\"application/rss+xml\" href=\"/rss.xml\"></head>"
+                                        "<body>Hello</body></html>",
+                                        {"Content-Type: text/html; charset=utf-8"}));
+    server.Serve("/blog/feeds/all.atom",
+                 HttpResponse(200,
+                              "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>Blog feed</title>"
+                              "<link href=\"http://blog.example/\"/></feed>"));
+    const FeedFetchResult result = FetchFeed(server.Url("/"), QuickLimits());
+    ASSERT_TRUE(result.channel) << result.error;
+    EXPECT_EQ(result.channel->channelTitle, "Blog feed");
+    EXPECT_EQ(result.channel->format, FeedFormat::kAtom);
+    EXPECT_EQ(result.feedUrl, server.Url("/blog/feeds/all.atom"));
+    EXPECT_EQ(result.discoveredFrom, server.Url("/blog/"));
+    EXPECT_EQ(result.feedLinksOnPage, 2);
+    EXPECT_EQ(result.error, "");
+
+    // A page whose feed link leads nowhere says so.
+    server.Serve("/lost.html",
+                 HttpResponse(200,
+                              "<html><head><link rel=\"alternate\" type=\"application/rss+xml\" "
+                              "href=\"/missing.xml\"></head></html>"));
+    const FeedFetchResult lost = FetchFeed(server.Url("/lost.html"), QuickLimits());
+    EXPECT_EQ(lost.channel, std::nullopt);
+    EXPECT_EQ(lost.error, "HTTP 404");
+    EXPECT_EQ(lost.feedUrl, server.Url("/missing.xml"));
+    EXPECT_EQ(lost.feedLinksOnPage, 1);
+}
+
+TEST(FetchFeed, StopsTheTransferOnceTheHeaderIsRead) {
+    LoopbackHttpServer server;
+    std::string body(kFeed);
+    body += "<item><title>First</title></item>";
+    const size_t headerAndItem = body.size();
+    body += std::string(8 << 20, ' ');
+    // The server sends the header and the first item, then nothing more, and holds the
+    // connection open: only a reader that stops at the first item ends this fetch, and as a
+    // success (waiting for the rest would end in the stall limit's failure).
+    auto response = HttpResponse(200, body);
+    response.stallAfter = response.bytes.size() - body.size() + headerAndItem;
+    server.Serve("/feed.xml", response);
+    const FeedFetchResult result = FetchFeed(server.Url("/feed.xml"), QuickLimits());
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.channel, AlphaChannel());
 }
 
 TEST(FeedInfoFetcher, DeliversOnTheContextThreadOnly) {

@@ -344,5 +344,53 @@ TEST(HttpGetText, GivesTheFirstBlockOfA200Body) {
     }
 }
 
+TEST(HttpGetStream, HandsOnTheBodyWithItsHeadUntilTheReceiverHasEnough) {
+    LoopbackHttpServer server;
+    server.Serve("/old", Redirect(server.Url("/new")));
+    server.Serve("/new", HttpResponse(200, std::string(200000, 'b'),
+                                      {"Content-Type: text/xml; charset=KOI8-R"}));
+    std::string received;
+    HttpResponseHead seen;
+    const HttpStreamOutcome outcome = HttpGetStream(
+        "FeedInfo", Endpoint(server, "/old"),
+        [&](const HttpResponseHead& head, std::string_view bytes) {
+            seen = head;
+            received += bytes;
+            return received.size() < 10;
+        },
+        QuickLimits());
+    EXPECT_EQ(outcome.failure, HttpFailure::kNone);
+    EXPECT_EQ(outcome.status, 200);
+    EXPECT_EQ(seen.contentType, "text/xml; charset=KOI8-R");
+    EXPECT_EQ(seen.finalUrl, server.Url("/new"));
+    EXPECT_EQ(outcome.head.finalUrl, server.Url("/new"));
+    // The first piece was enough: the rest never came.
+    EXPECT_GE(received.size(), 10u);
+    EXPECT_LT(received.size(), 200000u);
+}
+
+TEST(HttpGetStream, SaysWhyARequestFailed) {
+    LoopbackHttpServer server;
+    server.Serve("/drip", TricklingResponse(std::string(80, 'd')));
+    const auto keepAll = [](const HttpResponseHead&, std::string_view) { return true; };
+
+    const HttpStreamOutcome missing =
+        HttpGetStream("FeedInfo", Endpoint(server, "/missing"), keepAll, QuickLimits());
+    EXPECT_EQ(missing.failure, HttpFailure::kStatus);
+    EXPECT_EQ(missing.status, 404);
+
+    EXPECT_EQ(
+        HttpGetStream("FeedInfo", Endpoint(server, "/drip"), keepAll, QuickTotalLimits()).failure,
+        HttpFailure::kTimedOut);
+
+    std::optional<HttpEndpoint> closed;
+    {
+        LoopbackHttpServer gone;
+        closed = Endpoint(gone, "/x");
+    }
+    EXPECT_EQ(HttpGetStream("FeedInfo", *closed, keepAll, QuickLimits()).failure,
+              HttpFailure::kCouldNotConnect);
+}
+
 }  // namespace
 }  // namespace feedcaster

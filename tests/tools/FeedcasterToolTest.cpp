@@ -252,7 +252,7 @@ TEST(FeedcasterToolHelp, ExplainsEveryCommand) {
     EXPECT_EQ(run.exitStatus, 0);
     for (const char* command :
          {"pack IN OUT", "unpack IN [OUT]", "list [--dir-date N] FILE",
-          "profiles FILE [--save OUT]", "parse-feed [FILE]", "fetch-feed URL",
+          "profiles FILE [--save OUT]", "parse-feed [FILE|-]", "fetch-feed URL",
           "update --data-dir DIR [--host HOST[:PORT]] [--dir-date N]",
           "version-check [--host HOST[:PORT]]", "[--dir-date N] [--public-key KEY]",
           "verify LIST SIGNATURE [--public-key KEY]"}) {

@@ -31,11 +31,27 @@ const nlohmann::json kAlpha = {{"ok", true},
                                {"channelDescription", "Beta"},
                                {"channelLink", "http://alpha.example/"},
                                {"channelCategory", ""},
-                               {"hasCategory", false}};
+                               {"hasCategory", false},
+                               {"format", "rss2.0"},
+                               {"selfLink", ""},
+                               {"hubs", nlohmann::json::array()},
+                               {"encoding", "UTF-8"}};
 
 const nlohmann::json kNothing = {
     {"ok", false},       {"channelTitle", ""},    {"channelDescription", ""},
-    {"channelLink", ""}, {"channelCategory", ""}, {"hasCategory", false}};
+    {"channelLink", ""}, {"channelCategory", ""}, {"hasCategory", false},
+    {"format", ""},      {"selfLink", ""},        {"hubs", nlohmann::json::array()},
+    {"encoding", ""}};
+
+// What fetch-feed adds to parse-feed's object.
+nlohmann::json Fetched(nlohmann::json channel, const std::string& feedUrl,
+                       const std::string& error) {
+    channel["feedUrl"] = feedUrl;
+    channel["discoveredFrom"] = "";
+    channel["feedLinksOnPage"] = 0;
+    channel["error"] = error;
+    return channel;
+}
 
 std::string DatabaseFile(int firstDate) {
     return ScrambleBuffer(
@@ -45,28 +61,54 @@ std::string DatabaseFile(int firstDate) {
         kDatabaseSeed);
 }
 
-TEST(FeedcasterToolParseFeed, ReadsTheFirstBlockOfAFileOrStandardInput) {
+TEST(FeedcasterToolParseFeed, ReadsAFileOrStandardInput) {
     TempDir dir;
     WriteFile(dir / "feed.xml", std::string(kFeed) + "<category>news</category>");
-    WriteFile(dir / "late.xml", std::string(1024, ' ') + std::string(kFeed));
+    // Far past the first kilobyte, after a stylesheet: still read.
+    WriteFile(dir / "late.xml",
+              "<?xml version=\"1.0\"?><?xml-stylesheet href=\"s.xsl\"?>" +
+                  std::string(100000, ' ') +
+                  std::string(kFeed).substr(std::string_view("<?xml version=\"1.0\"?>").size()));
+    WriteFile(dir / "atom.xml",
+              "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>A</title>"
+              "<link rel=\"self\" href=\"http://a/feed\"/><link rel=\"hub\" href=\"http://h/\"/>"
+              "<link href=\"http://a/\"/></feed>");
 
     nlohmann::json withCategory = kAlpha;
     withCategory["channelCategory"] = "news";
     withCategory["hasCategory"] = true;
     EXPECT_EQ(ParseOutput(Tool({"parse-feed", (dir / "feed.xml").string()})), withCategory);
     EXPECT_EQ(ParseOutput(Tool({"parse-feed"}, kFeed)), kAlpha);
-    EXPECT_EQ(ParseOutput(Tool({"parse-feed", (dir / "late.xml").string()})), kNothing);
-    // What follows a zero byte is never parsed, as in a fetch.
-    EXPECT_EQ(ParseOutput(Tool({"parse-feed"}, std::string("<rss\0", 5) + std::string(kFeed))),
-              kNothing);
+    EXPECT_EQ(ParseOutput(Tool({"parse-feed", "-"}, kFeed)), kAlpha);
+    EXPECT_EQ(ParseOutput(Tool({"parse-feed", (dir / "late.xml").string()})), kAlpha);
+    nlohmann::json atom = kNothing;
+    atom.update({{"ok", true},
+                 {"channelTitle", "A"},
+                 {"channelLink", "http://a/"},
+                 {"format", "atom"},
+                 {"selfLink", "http://a/feed"},
+                 {"hubs", {"http://h/"}},
+                 {"encoding", "UTF-8"}});
+    EXPECT_EQ(ParseOutput(Tool({"parse-feed", (dir / "atom.xml").string()})), atom);
+    EXPECT_EQ(ParseOutput(Tool({"parse-feed"}, "<html><body>page</body></html>")), kNothing);
 }
 
 TEST(FeedcasterToolFetchFeed, PrintsWhatTheFetchFound) {
     LoopbackHttpServer server;
     server.Serve("/feed.xml", HttpResponse(200, std::string(kFeed)));
-    EXPECT_EQ(ParseOutput(Tool({"fetch-feed", server.Url("/feed.xml")})), kAlpha);
-    EXPECT_EQ(ParseOutput(Tool({"fetch-feed", server.Url("/missing.xml")})), kNothing);
-    EXPECT_EQ(server.RequestCount(), 2u);
+    server.Serve("/",
+                 HttpResponse(200,
+                              "<html><head><link rel=\"alternate\" "
+                              "type=\"application/rss+xml\" href=\"feed.xml\"></head></html>"));
+    EXPECT_EQ(ParseOutput(Tool({"fetch-feed", server.Url("/feed.xml")})),
+              Fetched(kAlpha, server.Url("/feed.xml"), ""));
+    EXPECT_EQ(ParseOutput(Tool({"fetch-feed", server.Url("/missing.xml")})),
+              Fetched(kNothing, server.Url("/missing.xml"), "HTTP 404"));
+    nlohmann::json discovered = Fetched(kAlpha, server.Url("/feed.xml"), "");
+    discovered["discoveredFrom"] = server.Url("/");
+    discovered["feedLinksOnPage"] = 1;
+    EXPECT_EQ(ParseOutput(Tool({"fetch-feed", server.Url("/")})), discovered);
+    EXPECT_EQ(server.RequestCount(), 4u);
 }
 
 TEST(FeedcasterToolUpdate, InstallsANewerListAndThenNotAgain) {
