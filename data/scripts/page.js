@@ -17,13 +17,17 @@
     // The elements of the latest snapshot, kept for the writes that follow it.
     let snapshot = null;
 
-    // [tag, type, name, value] of an element, as the program describes a form element.
+    // [tag, type, name, value, id] of an element, as the program describes a form element.
     const describe = element => [
         element.tagName,
         element instanceof HTMLInputElement ? element.type : '',
         element.getAttribute('name') ?? '',
         'value' in element ? String(element.value) : '',
+        element.getAttribute('id') ?? '',
     ];
+
+    // The program's case fold: A to Z become a to z, every other character stays itself.
+    const asciiLower = text => text.replace(/[A-Z]/g, c => c.toLowerCase());
 
     // Sets a value the way typing does, so that pages whose scripts track their fields see it:
     // the element prototype's own value setter (a page may have replaced the element's), then
@@ -44,11 +48,13 @@
     const feedcaster = {
         // The inputs and text areas of the document, in document order, kept for the writes
         // that follow. `names` is '' for every field, or JSON text of a list of the names to
-        // keep. Answers {token, address, elements: [[tag, type, name, value], ...]}.
+        // keep: an element is kept when its name or its id equals one of them compared without
+        // ASCII case. Answers {token, address, elements: [[tag, type, name, value, id], ...]}.
         snapshot(names) {
-            const wanted = names === '' ? null : new Set(JSON.parse(names));
+            const wanted = names === '' ? null : new Set(JSON.parse(names).map(asciiLower));
+            const keeps = e => ['name', 'id'].some(a => wanted.has(asciiLower(e.getAttribute(a) ?? '')));
             const elements = Array.from(document.querySelectorAll('input, textarea'))
-                .filter(e => wanted === null || wanted.has(e.getAttribute('name') ?? ''));
+                .filter(e => wanted === null || keeps(e));
             serial += 1;
             const token = documentId + '/' + serial;
             snapshot = { token, elements };
@@ -71,7 +77,7 @@
             return JSON.stringify(true);
         },
 
-        // The element with the keyboard focus as [tag, type, name, value], or null.
+        // The element with the keyboard focus as [tag, type, name, value, id], or null.
         readActive() {
             const element = document.activeElement;
             return JSON.stringify(element ? describe(element) : null);

@@ -8,12 +8,13 @@ namespace feedcaster {
 // One element of the shown page's top-level document, as the browser adapter read it. Elements
 // inside frames belong to other documents and are never part of a snapshot. The texts are exactly
 // what the document reports: the tag name in whatever letter case it uses, the type as given (or
-// empty), the name attribute and the current value unchanged.
+// empty), the name attribute, the current value and the id attribute unchanged.
 struct FormElement {
     std::string tag;
     std::string type;
     std::string name;
     std::string value;
+    std::string id;
 
     bool operator==(const FormElement&) const = default;
 };

@@ -17,8 +17,10 @@ std::vector<HintPresence> CheckHints(const std::vector<FormElement>& form,
             fieldNames.insert(element.name);
         }
     }
-    const auto has = [&fieldNames](std::string_view name) {
-        return fieldNames.find(name) != fieldNames.end();
+    // A field of the exact name counts whatever its input type, as it always did; otherwise the
+    // hint is present when the auto-fill would find a field for it.
+    const auto has = [&fieldNames, &form](std::string_view name) {
+        return fieldNames.find(name) != fieldNames.end() || !FindHintedFields(form, name).empty();
     };
 
     std::vector<HintPresence> presence;
@@ -49,7 +51,7 @@ std::vector<HintPresence> CheckHints(const std::vector<FormElement>& form,
         if (k <= kListedNumberedNames) {
             keywords.numberedNames.push_back(numbered);
         }
-        if (keywords.found && (k > fieldNames.size() || !has(numbered))) {
+        if (keywords.found && (k > form.size() || !has(numbered))) {
             keywords.found = false;
         }
     }

@@ -19,8 +19,9 @@ struct HintPresence {
     // (N = keywordNum) that the auto-fill forms from it, at most the first kListedNumberedNames.
     // Empty otherwise.
     std::vector<std::string> numberedNames;
-    // The form has an input or a text area (of any type) named exactly so; for numbered names,
-    // one for each of the N names.
+    // The form has an input or a text area (of any type) named exactly so, or a field that the
+    // auto-fill finds for the name (FindHintedFields); for numbered names, one for each of the N
+    // names.
     bool found = false;
 
     bool operator==(const HintPresence&) const = default;
@@ -30,8 +31,8 @@ struct HintPresence {
 inline constexpr size_t kListedNumberedNames = 100;
 
 // Every non-empty hint of `directory`, in the order feedTag, emailTag, authorTag, titleTag,
-// descTag, urlTag, keywordTag, and whether `form` has a field of that name. Names are compared as
-// the auto-fill compares them: whole, case-sensitive, the hint as stored. Elements other than
+// descTag, urlTag, keywordTag, and whether `form` has a field for it. Fields are found as the
+// auto-fill finds them: by name, then by name without ASCII case, then by id. Elements other than
 // inputs and text areas (tag name in any letter case) do not count.
 std::vector<HintPresence> CheckHints(const std::vector<FormElement>& form,
                                      const DirectoryRecord& directory);

@@ -100,10 +100,10 @@ TEST_F(WebKitBrowserTest, TheScriptReadsTheDocumentInAWorldThePageCannotReach) {
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(snapshot->address, server_.Url("/form.html"));
     ASSERT_EQ(snapshot->elements.size(), 3u);
-    EXPECT_EQ(snapshot->elements[0], (FormElement{"INPUT", "text", "first", "one"}));
-    EXPECT_EQ(snapshot->elements[1], (FormElement{"TEXTAREA", "", "second", "two"}));
+    EXPECT_EQ(snapshot->elements[0], (FormElement{"INPUT", "text", "first", "one", ""}));
+    EXPECT_EQ(snapshot->elements[1], (FormElement{"TEXTAREA", "", "second", "two", ""}));
     // The page's script saw no `feedcaster`, and its own one answers nothing of the program's.
-    EXPECT_EQ(snapshot->elements[2], (FormElement{"INPUT", "text", "seen", "undefined"}));
+    EXPECT_EQ(snapshot->elements[2], (FormElement{"INPUT", "text", "seen", "undefined", ""}));
     EXPECT_NE(snapshot->token, "page");
 }
 

@@ -57,11 +57,11 @@ DirectoryRecord WithHints(std::initializer_list<Hint> hints) {
 }
 
 FormElement Input(std::string name, std::string value = "", std::string type = "text") {
-    return FormElement{"input", std::move(type), std::move(name), std::move(value)};
+    return FormElement{"input", std::move(type), std::move(name), std::move(value), ""};
 }
 
 FormElement TextArea(std::string name, std::string value = "") {
-    return FormElement{"textarea", "", std::move(name), std::move(value)};
+    return FormElement{"textarea", "", std::move(name), std::move(value), ""};
 }
 
 // `form` as the page holds it after the writes.
@@ -122,11 +122,11 @@ TEST(FormFiller, TextInputsTakeUrlsOverPlaceholdersAndOtherDetailsOnlyWhenEmpty)
         {"description prompt", Input("description", "Enter a description"), "Enter a description"},
         {"tags empty, whole text", Input("tags", ""), kTags},
         {"tags given", Input("tags", "mine"), "mine"},
-        {"tag name in capitals", FormElement{"INPUT", "text", "title", ""}, kTitle},
+        {"tag name in capitals", FormElement{"INPUT", "text", "title", "", ""}, kTitle},
     });
 }
 
-TEST(FormFiller, TextAreasTakeOnlyTheDescriptionAndTheUrls) {
+TEST(FormFiller, TextAreasTakeOnlyTheDescriptionTheUrlsAndTheJoinedTags) {
     ExpectFilledValues({
         {"description empty", TextArea("description", ""), kDescription},
         {"description given", TextArea("description", "Some text"), "Some text"},
@@ -139,8 +139,9 @@ TEST(FormFiller, TextAreasTakeOnlyTheDescriptionAndTheUrls) {
         {"e-mail", TextArea("email", ""), ""},
         {"author", TextArea("author", ""), ""},
         {"title", TextArea("title", ""), ""},
-        {"tags", TextArea("tags", ""), ""},
-        {"tag name in capitals", FormElement{"TextArea", "", "description", ""}, kDescription},
+        {"tags empty", TextArea("tags", ""), "news, Tech, rss"},
+        {"tags given", TextArea("tags", "mine"), "mine"},
+        {"tag name in capitals", FormElement{"TextArea", "", "description", "", ""}, kDescription},
     });
 }
 
@@ -151,42 +152,36 @@ TEST(FormFiller, OnlyTextInputsAndTextAreasAreWritten) {
         bool written;
     };
     const Case cases[] = {
-        {"input", "text", true},
-        {"input", "TEXT", true},
-        {"INPUT", "Text", true},
-        {"input", "", true},
-        {"input", "password", false},
-        {"input", "hidden", false},
-        {"input", "checkbox", false},
-        {"input", "radio", false},
-        {"input", "submit", false},
-        {"input", "button", false},
-        {"input", "file", false},
-        {"input", "email", false},
-        {"input", "url", false},
-        {"input", "search", false},
-        {"select", "", false},
-        {"button", "text", false},
-        {"a", "", false},
+        {"input", "text", true},      {"input", "TEXT", true},
+        {"INPUT", "Text", true},      {"input", "", true},
+        {"input", "password", false}, {"input", "hidden", false},
+        {"input", "checkbox", false}, {"input", "radio", false},
+        {"input", "submit", false},   {"input", "button", false},
+        {"input", "file", false},     {"input", "number", false},
+        {"input", "date", false},     {"input", "tel", true},
+        {"input", "EMAIL", true},     {"input", "no-such-type", true},
+        {"input", "email", true},     {"input", "url", true},
+        {"input", "search", true},    {"select", "", false},
+        {"button", "text", false},    {"a", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " type \"" + c.type + "\"");
-        const std::vector<FormElement> form = {FormElement{c.tag, c.type, "rss_url", ""}};
+        const std::vector<FormElement> form = {FormElement{c.tag, c.type, "rss_url", "", ""}};
         const std::vector<FieldWrite> expected =
             c.written ? std::vector<FieldWrite>{{0, kFeedUrl}} : std::vector<FieldWrite>{};
         EXPECT_EQ(Fill(form, StandardDirectory(), StandardProfile()), expected);
     }
 }
 
-TEST(FormFiller, NamesEqualHintsExactlyAndCaseSensitively) {
+TEST(FormFiller, NamesEqualHintsWholeWithoutAsciiCase) {
     struct Case {
         const char* hint;
         const char* name;
         bool written;
     };
     const Case cases[] = {
-        {"URL", "url", false},
-        {"url", "URL", false},
+        {"URL", "url", true},
+        {"url", "URL", true},
         {"URL", "URL", true},
         {"url ", "url", false},
         {" url", "url", false},
@@ -305,7 +300,7 @@ TEST(FormFiller, EmptyHintsMatchNothing) {
 
 std::vector<FormElement> SignUpForm() {
     return {
-        FormElement{"form", "", "submit_feed", ""},
+        FormElement{"form", "", "submit_feed", "", ""},
         Input("rss_url", "Enter your feed URL"),
         Input("site_url", "http://"),
         Input("email"),
@@ -404,8 +399,8 @@ TEST(FormFiller, ClearAllEmptiesEveryTextInputAndTextArea) {
         TextArea("h", "long text"),
         TextArea("i", ""),
         Input("j", ""),
-        FormElement{"select", "", "k", "opt"},
-        FormElement{"TEXTAREA", "", "", "no name"},
+        FormElement{"select", "", "k", "opt", ""},
+        FormElement{"TEXTAREA", "", "", "no name", ""},
         Input("m", "Go", "submit"),
     };
     const std::vector<FieldWrite> expected = {{0, ""}, {1, ""}, {2, ""}, {7, ""}, {11, ""}};

@@ -10,11 +10,11 @@ namespace feedcaster {
 namespace {
 
 FormElement Input(std::string name, std::string type = "text") {
-    return FormElement{"INPUT", std::move(type), std::move(name), ""};
+    return FormElement{"INPUT", std::move(type), std::move(name), "", ""};
 }
 
 FormElement TextArea(std::string name) {
-    return FormElement{"textarea", "", std::move(name), "some text"};
+    return FormElement{"textarea", "", std::move(name), "some text", ""};
 }
 
 DirectoryRecord AllHints() {
@@ -65,11 +65,11 @@ TEST(HintCheck, ReportsEachNonEmptyHintInItsOrder) {
           {"descTag", "about", {}, true},
           {"urlTag", "site", {}, true},
           {"keywordTag", "kw", {}, true}}},
-        {"fields missing",
+        {"fields missing, and a name in other capitals found",
          {Input("rss"), TextArea("description"), Input("Mail"), Input("kw1")},
          AllHints(),
          {{"feedTag", "rss", {}, true},
-          {"emailTag", "mail", {}, false},
+          {"emailTag", "mail", {}, true},
           {"authorTag", "who", {}, false},
           {"titleTag", "title", {}, false},
           {"descTag", "about", {}, false},
@@ -84,9 +84,12 @@ TEST(HintCheck, ReportsEachNonEmptyHintInItsOrder) {
          {TextArea("url")},
          sameName,
          {{"feedTag", "url", {}, true}, {"urlTag", "url", {}, true}}},
-        {"names are case-sensitive", {Input("url")}, capital, {{"urlTag", "URL", {}, false}}},
+        {"names are compared without ASCII case",
+         {Input("url")},
+         capital,
+         {{"urlTag", "URL", {}, true}}},
         {"only inputs and text areas count",
-         {FormElement{"SELECT", "", "URL", ""}, FormElement{"button", "submit", "URL", ""}},
+         {FormElement{"SELECT", "", "URL", "", ""}, FormElement{"button", "submit", "URL", "", ""}},
          capital,
          {{"urlTag", "URL", {}, false}}},
         {"hints are not trimmed",
