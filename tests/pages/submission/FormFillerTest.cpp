@@ -407,6 +407,99 @@ TEST(FormFiller, ClearAllEmptiesEveryTextInputAndTextArea) {
     EXPECT_EQ(ClearFields(form), expected);
 }
 
+// A field with an id: tag, type, name and id, empty.
+FormElement Field(std::string tag, std::string type, std::string name, std::string id) {
+    return FormElement{std::move(tag), std::move(type), std::move(name), "", std::move(id)};
+}
+
+TEST(FormFiller, HintsFindFieldsByNameThenWithoutCaseThenById) {
+    struct Case {
+        const char* what;
+        const char* hint;
+        std::vector<FormElement> form;
+        std::vector<size_t> found;
+    };
+    const Case cases[] = {
+        {"text input", "url", {Field("input", "text", "url", "")}, {0}},
+        {"url input", "url", {Field("input", "url", "url", "")}, {0}},
+        {"email input", "url", {Field("input", "email", "url", "")}, {0}},
+        {"search input", "url", {Field("input", "search", "url", "")}, {0}},
+        {"tel input", "url", {Field("input", "tel", "url", "")}, {0}},
+        {"input without a type", "url", {Field("INPUT", "", "url", "")}, {0}},
+        {"type in capitals", "url", {Field("input", "URL", "url", "")}, {0}},
+        {"unknown type counts as text", "url", {Field("input", "fancy", "url", "")}, {0}},
+        {"text area", "url", {Field("textarea", "", "url", "")}, {0}},
+        {"checkbox excluded", "url", {Field("input", "checkbox", "url", "")}, {}},
+        {"radio excluded", "url", {Field("input", "radio", "url", "")}, {}},
+        {"hidden excluded", "url", {Field("input", "HIDDEN", "url", "")}, {}},
+        {"password excluded", "url", {Field("input", "password", "url", "")}, {}},
+        {"file excluded", "url", {Field("input", "file", "url", "")}, {}},
+        {"number excluded", "url", {Field("input", "number", "url", "")}, {}},
+        {"date excluded", "url", {Field("input", "date", "url", "")}, {}},
+        {"select is no field", "url", {Field("select", "", "url", "url")}, {}},
+        {"name without case", "url", {Field("input", "text", "URL", "")}, {0}},
+        {"exact name beats name without case",
+         "url",
+         {Field("input", "text", "URL", ""), Field("input", "text", "url", "")},
+         {1}},
+        {"name without case beats id",
+         "url",
+         {Field("input", "text", "x", "url"), Field("input", "text", "Url", "")},
+         {1}},
+        {"id when no name matches", "url", {Field("input", "email", "", "url")}, {0}},
+        {"exact id beats id without case",
+         "url",
+         {Field("input", "text", "", "URL"), Field("input", "text", "", "url")},
+         {1}},
+        {"id without case", "url", {Field("input", "text", "", "URL")}, {0}},
+        {"an excluded field does not decide",
+         "url",
+         {Field("input", "hidden", "url", ""), Field("input", "text", "URL", "")},
+         {1}},
+        {"every field of the deciding rule",
+         "url",
+         {Field("input", "url", "url", ""), Field("input", "text", "URL", ""),
+          Field("textarea", "", "url", "")},
+         {0, 2}},
+        {"no case fold beyond ASCII", "\xC3\xA9", {Field("input", "text", "\xC3\x89", "")}, {}},
+        {"empty hint finds nothing", "", {Field("input", "text", "", "")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FindHintedFields(c.form, c.hint), c.found);
+    }
+}
+
+TEST(FormFiller, FieldsAreFilledWhereTheFirstFindingRuleFindsThem) {
+    struct Case {
+        const char* what;
+        std::vector<FormElement> form;
+        std::vector<FieldWrite> expected;
+    };
+    const Case cases[] = {
+        {"feed URL by name without case, not by id",
+         {Field("input", "url", "RSS_URL", ""), Field("input", "url", "", "rss_url")},
+         {{0, kFeedUrl}}},
+        {"feed URL by id when no name matches",
+         {Field("input", "text", "other", ""), Field("input", "url", "", "RSS_url")},
+         {{1, kFeedUrl}}},
+        {"e-mail by id in an email input", {Field("input", "email", "", "email")}, {{0, kEmail}}},
+        {"exact name keeps today's field",
+         {Field("input", "text", "title", ""), Field("input", "text", "TITLE", "title")},
+         {{0, kTitle}}},
+        {"keyword text area by id takes the joined tags",
+         {Field("textarea", "", "", "Tags")},
+         {{0, "news, Tech, rss"}}},
+        {"excluded types stay unwritten",
+         {Field("input", "number", "rss_url", ""), Field("input", "date", "title", "")},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Fill(c.form, StandardDirectory(), StandardProfile()), c.expected);
+    }
+}
+
 TEST(FormFillerText, Placeholders) {
     const std::pair<const char*, bool> cases[] = {
         {"", true},

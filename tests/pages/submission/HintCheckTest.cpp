@@ -106,6 +106,33 @@ TEST(HintCheck, ReportsEachNonEmptyHintInItsOrder) {
     }
 }
 
+TEST(HintCheck, HintsAreFoundAsTheAutoFillFindsThem) {
+    DirectoryRecord directory;
+    directory.emailTag = "mail";
+    directory.urlTag = "site";
+    const std::vector<Case> cases = {
+        {"a field without a name found by its id",
+         {FormElement{"input", "email", "", "", "mail"}, Input("SITE", "url")},
+         directory,
+         {{"emailTag", "mail", {}, true}, {"urlTag", "site", {}, true}}},
+        {"an id in other capitals",
+         {FormElement{"TEXTAREA", "", "", "", "Mail"}},
+         directory,
+         {{"emailTag", "mail", {}, true}, {"urlTag", "site", {}, false}}},
+        {"a field the auto-fill cannot write is found only by its exact name",
+         {Input("MAIL", "hidden"), FormElement{"input", "checkbox", "", "", "site"}},
+         directory,
+         {{"emailTag", "mail", {}, false}, {"urlTag", "site", {}, false}}},
+        {"numbered keyword fields found without case and by id",
+         {Input("KW1"), FormElement{"input", "text", "", "", "kw2"}},
+         Keywords("kw", 2),
+         {{"keywordTag", "kw", {"kw1", "kw2"}, true}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CheckHints(c.form, c.directory), c.expected) << c.what;
+    }
+}
+
 TEST(HintCheck, NumberedKeywordFieldsMustAllBePresent) {
     const std::vector<std::string> three = {"tag1", "tag2", "tag3"};
     const std::vector<Case> cases = {
