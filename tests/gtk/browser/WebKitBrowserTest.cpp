@@ -12,6 +12,8 @@
 #include <string>
 
 #include "gtk/support/WindowDriver.h"
+#include "pages/submission/AutoFillPass.h"
+#include "pages/submission/FormFiller.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestEnvironment.h"
 
@@ -35,12 +37,23 @@ constexpr const char* kFormPage = R"(<!DOCTYPE html>
 </script>
 </body></html>)";
 
+// A form as HTML5 pages build it: a url input whose name is in capitals behind a hidden input of
+// the exact name, an email input with only an id, and a text area for the keywords.
+constexpr const char* kModernFormPage = R"(<!DOCTYPE html>
+<html><body><form>
+<input type="hidden" name="url" value="kept"><input type="url" name="URL">
+<input type="email" id="mail"><textarea name="keywords"></textarea>
+<input type="number" name="Mail">
+</form></body></html>)";
+
 class WebKitBrowserTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { testing::InitGtkOnce(); }
 
     void SetUp() override {
         server_.Serve("/form.html", HttpResponse(200, kFormPage, {"Content-Type: text/html"}));
+        server_.Serve("/modern.html",
+                      HttpResponse(200, kModernFormPage, {"Content-Type: text/html"}));
         server_.Serve("/other.html", HttpResponse(200, "<input name='first' value='other'>",
                                                   {"Content-Type: text/html"}));
         window_.set_child(browser_.widget());
@@ -161,6 +174,33 @@ TEST_F(WebKitBrowserTest, AFailedLoadIsReported) {
     const int failures = failed_;
     ASSERT_TRUE(Load(server_.Url("/form.html")));
     EXPECT_EQ(failed_, failures);
+}
+
+TEST_F(WebKitBrowserTest, TheAutoFillFindsUrlAndEmailInputsByNameWithoutCaseAndById) {
+    ASSERT_TRUE(Load(server_.Url("/modern.html")));
+    DirectoryRecord directory;
+    directory.feedTag = "url";
+    directory.emailTag = "mail";
+    directory.keywordTag = "keywords";
+    FeedProfile profile;
+    profile.feedUrl = "http://example.org/feed.xml";
+    profile.emailAddress = "owner@example.org";
+    profile.feedTags = "news, tech";
+    bool done = false;
+    RunAutoFillPass(browser_, directory, profile, BuildTagList(profile.feedTags), PassOrigin::kUser,
+                    [&] { done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+
+    const auto snapshot = Snapshot();
+    ASSERT_TRUE(snapshot);
+    const std::vector<FormElement> expected = {
+        FormElement{"INPUT", "hidden", "url", "kept", ""},
+        FormElement{"INPUT", "url", "URL", "http://example.org/feed.xml", ""},
+        FormElement{"INPUT", "email", "", "owner@example.org", "mail"},
+        FormElement{"TEXTAREA", "", "keywords", "news, tech", ""},
+        FormElement{"INPUT", "number", "Mail", "", ""},
+    };
+    EXPECT_EQ(snapshot->elements, expected);
 }
 
 }  // namespace
