@@ -52,7 +52,8 @@
         // ASCII case. Answers {token, address, elements: [[tag, type, name, value, id], ...]}.
         snapshot(names) {
             const wanted = names === '' ? null : new Set(JSON.parse(names).map(asciiLower));
-            const keeps = e => ['name', 'id'].some(a => wanted.has(asciiLower(e.getAttribute(a) ?? '')));
+            const keeps = e =>
+                ['name', 'id'].some(a => wanted.has(asciiLower(e.getAttribute(a) ?? '')));
             const elements = Array.from(document.querySelectorAll('input, textarea'))
                 .filter(e => wanted === null || keeps(e));
             serial += 1;
