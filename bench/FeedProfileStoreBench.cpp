@@ -146,11 +146,8 @@ void BM_SaveAfterChange(benchmark::State& state) {
     state.counters["profiles"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_SaveAfterChange)
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->RangeMultiplier(10)
+    ->Range(1, 10000)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
@@ -174,11 +171,8 @@ void BM_SaveAfterChange_WithoutFlush(benchmark::State& state) {
     state.counters["profiles"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_SaveAfterChange_WithoutFlush)
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->RangeMultiplier(10)
+    ->Range(1, 10000)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
