@@ -9,7 +9,9 @@
 #include <gtkmm/frame.h>
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/label.h>
+#include <gtkmm/overlay.h>
 #include <gtkmm/popovermenu.h>
+#include <gtkmm/progressbar.h>
 
 #include <array>
 #include <functional>
@@ -63,6 +65,8 @@ public:
     ImageButton& reloadButton() { return reload_; }
     // The status bar's panes: "Progress", "Connect", "Site" and "Hint".
     const std::array<Gtk::Label, 4>& statusPanes() const { return panes_; }
+    // The bar under the "Progress" pane's text, shown while a page loads.
+    const Gtk::ProgressBar& loadProgress() const { return loadProgress_; }
     Gtk::PopoverMenu& pasteMenu() { return pasteMenu_; }
     Glib::RefPtr<Gtk::GestureClick> rightClick() const { return rightClick_; }
     // Counts completed documents whose automatic pass has run, for tests that wait for a page.
@@ -81,6 +85,7 @@ private:
     void OnDocumentComplete();
     void OnAddressChanged(const std::string& address);
     void OnDownloadRefused();
+    void OnLoadProgress(std::optional<double> fraction);
     void Arrange(int width, int height);
     // Whether a pass started now is still wanted later: the page still shown, on the same
     // directory.
@@ -114,6 +119,8 @@ private:
     Gtk::Button return_{"Return"};
     Gtk::Box statusBar_{Gtk::Orientation::HORIZONTAL, 0};
     std::array<Gtk::Label, 4> panes_;
+    Gtk::Overlay progressPane_;
+    Gtk::ProgressBar loadProgress_;
     Glib::RefPtr<Gio::SimpleActionGroup> actions_;
     Gtk::PopoverMenu pasteMenu_;
     Glib::RefPtr<Gtk::GestureClick> rightClick_;

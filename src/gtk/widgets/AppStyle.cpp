@@ -24,6 +24,8 @@ columnview.directory-list > listview > row > cell { padding: 0; }
 columnview.directory-list > listview > row:selected .directory-cell { background-color: transparent; }
 .directory-cell.new-directory label { color: rgb(255, 0, 0); }
 label.report-count-highlighted { color: rgb(255, 0, 0); }
+progressbar.load-progress > trough { min-width: 0; min-height: 3px; }
+progressbar.load-progress > trough > progress { min-height: 3px; }
 )";
 
 }  // namespace
