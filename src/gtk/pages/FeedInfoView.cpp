@@ -11,7 +11,7 @@ namespace feedcaster {
 namespace {
 
 constexpr const char* kTips[5] = {
-    "To submit your RSS feed to feed sites and blog directoies, follow these steps:",
+    "To submit your RSS feed to feed sites and blog directories, follow these steps:",
     "1. Input feed details in the input fields above, then press the \"Next\" button.",
     "2. Select directories from directory list, then press the \"Submit\" button to begin "
     "submission.",

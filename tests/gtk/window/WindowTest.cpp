@@ -148,7 +148,7 @@ TEST_F(WindowTest, StartsOnTheFeedPageWithTheSavedFeedsNewestFirst) {
               (std::vector<std::string>{"http://three.example/feed", "http://two.example/feed",
                                         "http://one.example/feed"}));
     EXPECT_EQ(window.feedInfoPage().tips()[0].get_text(),
-              "To submit your RSS feed to feed sites and blog directoies, follow these steps:");
+              "To submit your RSS feed to feed sites and blog directories, follow these steps:");
     // The smallest size the window can be dragged to.
     int minimum = 0, natural = 0, ignored = 0;
     window.layout().measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, ignored, ignored);
