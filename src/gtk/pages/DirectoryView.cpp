@@ -13,6 +13,7 @@
 
 #include "gtk/widgets/KeyboardState.h"
 #include "gtk/widgets/MessageBox.h"
+#include "gtk/widgets/AppStyle.h"
 #include "gtk/widgets/PageRankBar.h"
 #include "model/DisplayText.h"
 #include "pages/layout/DirectoryPageLayout.h"
@@ -43,7 +44,9 @@ public:
                 bar_.set_content_height(16);
                 bar_.set_draw_func(
                     [this](const Cairo::RefPtr<Cairo::Context>& cairo, int width, int height) {
-                        DrawPageRankBar(cairo, width, height, pageRank_);
+                        const ThemeSample theme = SampleTheme(bar_);
+                        DrawPageRankBar(cairo, width, height, pageRank_, theme.viewBackground,
+                                        theme.viewText);
                     });
                 append(bar_);
                 break;

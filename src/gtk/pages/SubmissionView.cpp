@@ -5,6 +5,7 @@
 #include <giomm/menu.h>
 
 #include "gtk/browser/WebKitBrowser.h"
+#include "gtk/widgets/AppStyle.h"
 #include "gtk/widgets/Artwork.h"
 #include "gtk/widgets/KeyboardState.h"
 #include "gtk/widgets/MessageBox.h"
@@ -397,7 +398,9 @@ void SubmissionView::DrawRankBar(const Cairo::RefPtr<Cairo::Context>& cairo, int
                                  int height) {
     // No bar while the run has no current directory.
     if (const DirectoryRecord* directory = run_.CurrentDirectory(host_.state())) {
-        DrawPageRankBar(cairo, width, height, directory->pageRank);
+        const ThemeSample theme = SampleTheme(rankBar_);
+        DrawPageRankBar(cairo, width, height, directory->pageRank, theme.viewBackground,
+                        theme.viewText);
     }
 }
 

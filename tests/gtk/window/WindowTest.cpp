@@ -4,6 +4,10 @@
 #include <gtk/gtk.h>
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/init.h>
+#include <gtkmm/settings.h>
+#include <algorithm>
+#include <map>
+#include "pages/theme/ThemeColors.h"
 
 #include <memory>
 #include <string>
@@ -365,6 +369,81 @@ TEST_F(WindowTest, DirectoryPageSortsOnHeaderClicksSelectsByRankAndSubmits) {
     // The radio buttons are cleared each time the page is shown again.
     window.ShowPage(Page::kDirectories);
     EXPECT_FALSE(page.selectByRank().get_active());
+}
+
+// The label showing exactly `text` somewhere inside `widget`.
+Gtk::Label* FindLabel(Gtk::Widget& widget, const std::string& text) {
+    for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling()) {
+        if (auto* label = dynamic_cast<Gtk::Label*>(child);
+            label && label->get_text().raw() == text) {
+            return label;
+        }
+        if (Gtk::Label* inner = FindLabel(*child, text)) {
+            return inner;
+        }
+    }
+    return nullptr;
+}
+
+// The contrast of `label`'s text colour with the colour drawn behind it: the colour most pixels
+// of `area` have, as `area` is drawn on screen, within the label's bounds.
+double TextContrast(Gtk::Label& label, Gtk::Widget& area) {
+    const testing::DrawnPixels pixels = testing::DrawWidget(area);
+    graphene_rect_t bounds;
+    if (!gtk_widget_compute_bounds(GTK_WIDGET(label.gobj()), area.gobj(), &bounds)) {
+        return 0;
+    }
+    std::map<uint32_t, int> counts;
+    const int left = std::max(0, static_cast<int>(bounds.origin.x));
+    const int top = std::max(0, static_cast<int>(bounds.origin.y));
+    const int right = std::min(pixels.width, static_cast<int>(bounds.origin.x + bounds.size.width));
+    const int bottom =
+        std::min(pixels.height, static_cast<int>(bounds.origin.y + bounds.size.height));
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const size_t i = (static_cast<size_t>(y) * pixels.width + x) * 4;
+            ++counts[pixels.rgba[i] << 16 | pixels.rgba[i + 1] << 8 | pixels.rgba[i + 2]];
+        }
+    }
+    if (counts.empty()) {
+        return 0;
+    }
+    const uint32_t background =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first;
+    const Gdk::RGBA text = label.get_style_context()->get_color();
+    return ContrastRatio({text.get_red(), text.get_green(), text.get_blue()},
+                         {(background >> 16 & 255) / 255.0, (background >> 8 & 255) / 255.0,
+                          (background & 255) / 255.0});
+}
+
+TEST_F(WindowTest, DirectoryRowsReadInTheLightAndTheDarkThemeSelectedOrNot) {
+    MainWindow& window = Start();
+    Type("http://one.example/feed", "ann@example.org");
+    Press(window.feedInfoPage().nextButton());
+    DirectoryView& page = window.directoryPage();
+    const auto settings = Gtk::Settings::get_default();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        settings->property_gtk_application_prefer_dark_theme() = dark;
+        page.selection()->unselect_all();
+        testing::Pump(std::chrono::milliseconds(200));
+        // A new directory on a plain row and on a striped one, and an old one on a striped row.
+        for (const char* name : {"Echo Feeds", "alpha Index", "bravo Hub"}) {
+            SCOPED_TRACE(name);
+            Gtk::Label* label = FindLabel(page.list(), name);
+            ASSERT_NE(label, nullptr);
+            EXPECT_GE(TextContrast(*label, window), 4.5);
+        }
+        page.selection()->select_item(0, true);
+        testing::Pump(std::chrono::milliseconds(200));
+        SCOPED_TRACE("selected");
+        Gtk::Label* selected = FindLabel(page.list(), "Echo Feeds");
+        EXPECT_GE(TextContrast(*selected, window), 4.5);
+        EXPECT_GE(TextContrast(const_cast<Gtk::Label&>(page.counts()[1]), window), 4.5);
+    }
+    settings->property_gtk_application_prefer_dark_theme() = false;
 }
 
 TEST_F(WindowTest, CheckingASelectedRowChecksTheOtherSelectedRows) {
