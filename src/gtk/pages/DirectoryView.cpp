@@ -11,9 +11,9 @@
 
 #include <cmath>
 
+#include "gtk/widgets/AppStyle.h"
 #include "gtk/widgets/KeyboardState.h"
 #include "gtk/widgets/MessageBox.h"
-#include "gtk/widgets/AppStyle.h"
 #include "gtk/widgets/PageRankBar.h"
 #include "model/DisplayText.h"
 #include "pages/layout/DirectoryPageLayout.h"
