@@ -87,6 +87,11 @@ FeedInfoView::FeedInfoView(PageHost& host) : host_(host), logic_(host.state()) {
             }
         });
     }
+    // Enter in a one-line field presses "Next", as in a dialog.
+    for (Gtk::Entry* entry : {feedUrl_.get_entry(), &emailAddress_, &authorName_, &feedTitle_,
+                              &websiteUrl_, &feedTags_}) {
+        entry->signal_activate().connect([this] { OnNext(); });
+    }
     feedDescription_.get_buffer()->signal_changed().connect([this] {
         if (!showing_) {
             logic_.OnFieldEdited(DetailField::kDescription,

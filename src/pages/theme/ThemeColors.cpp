@@ -56,6 +56,18 @@ const std::array<Rgb, 4>& Greens() {
     return greens;
 }
 
+const std::array<Rgb, 3>& Blues() {
+    static const std::array<Rgb, 3> blues = {Bytes(0, 0, 238), Bytes(120, 174, 237),
+                                             Bytes(153, 193, 241)};
+    return blues;
+}
+
+const std::array<Rgb, 3>& Purples() {
+    static const std::array<Rgb, 3> purples = {Bytes(85, 26, 139), Bytes(192, 97, 203),
+                                               Bytes(220, 138, 221)};
+    return purples;
+}
+
 }  // namespace
 
 double RelativeLuminance(Rgb colour) {
@@ -85,6 +97,11 @@ Rgb RankBarGreen(Rgb background) {
     return FirstWithContrast(Greens(), {background}, 3.0);
 }
 
+Rgb LinkColour(Rgb background, bool visited) {
+    return visited ? FirstWithContrast(Purples(), {background}, 4.5)
+                   : FirstWithContrast(Blues(), {background}, 4.5);
+}
+
 std::string CssColour(Rgb colour) {
     const auto byte = [](double channel) {
         return std::to_string(static_cast<int>(std::lround(std::clamp(channel, 0.0, 1.0) * 255)));
@@ -104,7 +121,10 @@ std::string ThemeStyleSheet(const ThemePalette& theme) {
            " label { color: " + CssColour(theme.viewText) + "; }\n" + selectedCell +
            ".new-directory label { color: " + CssColour(red) + "; }\n" +
            "label.report-count-highlighted { color: " +
-           CssColour(HighlightRed(theme.windowBackground)) + "; }\n";
+           CssColour(HighlightRed(theme.windowBackground)) + "; }\n" +
+           "label.link-label { color: " + CssColour(LinkColour(theme.windowBackground, false)) +
+           "; }\n" + "label.link-label.visited { color: " +
+           CssColour(LinkColour(theme.windowBackground, true)) + "; }\n";
 }
 
 }  // namespace feedcaster

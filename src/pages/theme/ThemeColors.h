@@ -41,6 +41,10 @@ Rgb HighlightRed(const std::vector<Rgb>& backgrounds, double minimum = 4.5);
 // 3:1 (what a graphic needs) with it, or black or white where no green does.
 Rgb RankBarGreen(Rgb background);
 
+// A link's colour on `background`, blue or once visited purple, from the browsers' classic ones
+// through lighter ones, keeping a contrast of at least 4.5:1.
+Rgb LinkColour(Rgb background, bool visited);
+
 // "rgb(R, G, B)" with channels from 0 to 255, for a style sheet.
 std::string CssColour(Rgb colour);
 

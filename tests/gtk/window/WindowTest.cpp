@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gtk/support/WindowDriver.h"
+#include "gtk/widgets/MessageBox.h"
 #include "gtk/window/MainWindow.h"
 #include "model/VendorAddresses.h"
 #include "store/FeedProfileStore.h"
@@ -94,9 +95,11 @@ protected:
     }
 
     MainWindow& Start() {
-        window_ = testing::StartMainWindow(
-            data_.path(), server_.hostAndPort(),
-            [this](const std::string& address) { opened_.push_back(address); });
+        window_ = testing::StartMainWindow(data_.path(), server_.hostAndPort(),
+                                           [this](const std::string& address) {
+                                               opened_.push_back(address);
+                                               return browserOpens_;
+                                           });
         return *window_;
     }
 
@@ -123,6 +126,8 @@ protected:
     TempDir data_;
     LoopbackHttpServer server_;
     std::vector<std::string> opened_;
+    // Whether the recorded addresses count as opened by a browser.
+    bool browserOpens_ = true;
     std::unique_ptr<MainWindow> window_;
 };
 
@@ -178,6 +183,81 @@ TEST_F(WindowTest, HeaderButtonsShiftWhilePressedAndOpenTheVendorPages) {
     EmitClick(window.logo());
     EXPECT_EQ(opened_, (std::vector<std::string>{HelpPageAddress(), ContactPageAddress(),
                                                  VendorSiteAddress()}));
+}
+
+// The label showing exactly `text` somewhere inside `widget`.
+Gtk::Label* FindLabel(Gtk::Widget& widget, const std::string& text) {
+    for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling()) {
+        if (auto* label = dynamic_cast<Gtk::Label*>(child);
+            label && label->get_text().raw() == text) {
+            return label;
+        }
+        if (Gtk::Label* inner = FindLabel(*child, text)) {
+            return inner;
+        }
+    }
+    return nullptr;
+}
+
+// Runs the window's shortcut for `key` as a key press would.
+bool PressShortcut(Gtk::Widget& widget, const char* key) {
+    std::unique_ptr<GListModel, decltype(&g_object_unref)> controllers(
+        gtk_widget_observe_controllers(widget.gobj()), &g_object_unref);
+    for (guint i = 0; i < g_list_model_get_n_items(controllers.get()); ++i) {
+        std::unique_ptr<GObject, decltype(&g_object_unref)> controller(
+            static_cast<GObject*>(g_list_model_get_item(controllers.get(), i)), &g_object_unref);
+        if (!GTK_IS_SHORTCUT_CONTROLLER(controller.get())) {
+            continue;
+        }
+        auto* shortcuts = G_LIST_MODEL(controller.get());
+        for (guint j = 0; j < g_list_model_get_n_items(shortcuts); ++j) {
+            std::unique_ptr<GtkShortcut, decltype(&g_object_unref)> shortcut(
+                static_cast<GtkShortcut*>(g_list_model_get_item(shortcuts, j)), &g_object_unref);
+            std::unique_ptr<char, decltype(&g_free)> trigger(
+                gtk_shortcut_trigger_to_string(gtk_shortcut_get_trigger(shortcut.get())), &g_free);
+            if (std::string(trigger.get()) == key) {
+                return gtk_shortcut_action_activate(gtk_shortcut_get_action(shortcut.get()),
+                                                    GTK_SHORTCUT_ACTION_EXCLUSIVE, widget.gobj(),
+                                                    nullptr);
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(WindowTest, TheKeyboardAsksTheExitQuestionOpensHelpAndPressesNext) {
+    MainWindow& window = Start();
+    // Enter in a field of the feed page presses "Next".
+    Type("http://one.example/feed", "ann@example.org");
+    g_signal_emit_by_name(window.feedInfoPage().emailAddress().gobj(), "activate");
+    EXPECT_EQ(window.visiblePage(), Page::kDirectories);
+
+    // Ctrl+Q asks first, on any page.
+    ASSERT_TRUE(PressShortcut(window, "<Control>q"));
+    EXPECT_EQ(Answer(Gtk::ResponseType::NO), "Are you sure you want to exit this application?");
+    EXPECT_TRUE(window.get_visible());
+
+    ASSERT_TRUE(PressShortcut(window, "F1"));
+    EXPECT_EQ(opened_, std::vector<std::string>{HelpPageAddress()});
+}
+
+TEST_F(WindowTest, AnAddressNoBrowserTookIsShownToCopy) {
+    browserOpens_ = false;
+    MainWindow& window = Start();
+    EmitClick(window.supportButton());
+    ASSERT_TRUE(PumpUntil([] { return OpenMessageDialog() != nullptr; }));
+    Gtk::MessageDialog& dialog = *OpenMessageDialog();
+    // Wide enough for its caption, and the text can be selected and copied.
+    int captionWidth = 0, captionHeight = 0;
+    dialog.create_pango_layout(kProductTitle)->get_pixel_size(captionWidth, captionHeight);
+    EXPECT_TRUE(PumpUntil([&] { return dialog.get_width() > 0; }));
+    EXPECT_GT(dialog.get_width(), captionWidth + 100);
+    Gtk::Label* address = FindLabel(*dialog.get_message_area(),
+                                    std::string(kNoBrowserText) + "\n\n" + ContactPageAddress());
+    ASSERT_NE(address, nullptr);
+    EXPECT_TRUE(address->get_selectable());
+    EXPECT_EQ(Answer(Gtk::ResponseType::OK),
+              std::string(kNoBrowserText) + "\n\n" + ContactPageAddress());
 }
 
 TEST_F(WindowTest, ANewFeedIsFilledFromItsChannelAndValidated) {
@@ -369,20 +449,6 @@ TEST_F(WindowTest, DirectoryPageSortsOnHeaderClicksSelectsByRankAndSubmits) {
     // The radio buttons are cleared each time the page is shown again.
     window.ShowPage(Page::kDirectories);
     EXPECT_FALSE(page.selectByRank().get_active());
-}
-
-// The label showing exactly `text` somewhere inside `widget`.
-Gtk::Label* FindLabel(Gtk::Widget& widget, const std::string& text) {
-    for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling()) {
-        if (auto* label = dynamic_cast<Gtk::Label*>(child);
-            label && label->get_text().raw() == text) {
-            return label;
-        }
-        if (Gtk::Label* inner = FindLabel(*child, text)) {
-            return inner;
-        }
-    }
-    return nullptr;
 }
 
 // The contrast of `label`'s text colour with the colour drawn behind it: the colour most pixels
@@ -588,32 +654,6 @@ TEST_F(WindowTest, EndingWithoutTheQuestionStillSavesTheProfiles) {
     EXPECT_FALSE(window.get_visible());
     EXPECT_NE(testing::ReadFile(data_ / "FeedInfo.dat").find("other.example"), std::string::npos);
     window_.reset();
-}
-
-// Runs the window's shortcut for `key` as a key press would.
-bool PressShortcut(Gtk::Widget& widget, const char* key) {
-    std::unique_ptr<GListModel, decltype(&g_object_unref)> controllers(
-        gtk_widget_observe_controllers(widget.gobj()), &g_object_unref);
-    for (guint i = 0; i < g_list_model_get_n_items(controllers.get()); ++i) {
-        std::unique_ptr<GObject, decltype(&g_object_unref)> controller(
-            static_cast<GObject*>(g_list_model_get_item(controllers.get(), i)), &g_object_unref);
-        if (!GTK_IS_SHORTCUT_CONTROLLER(controller.get())) {
-            continue;
-        }
-        auto* shortcuts = G_LIST_MODEL(controller.get());
-        for (guint j = 0; j < g_list_model_get_n_items(shortcuts); ++j) {
-            std::unique_ptr<GtkShortcut, decltype(&g_object_unref)> shortcut(
-                static_cast<GtkShortcut*>(g_list_model_get_item(shortcuts, j)), &g_object_unref);
-            std::unique_ptr<char, decltype(&g_free)> trigger(
-                gtk_shortcut_trigger_to_string(gtk_shortcut_get_trigger(shortcut.get())), &g_free);
-            if (std::string(trigger.get()) == key) {
-                return gtk_shortcut_action_activate(gtk_shortcut_get_action(shortcut.get()),
-                                                    GTK_SHORTCUT_ACTION_EXCLUSIVE, widget.gobj(),
-                                                    nullptr);
-            }
-        }
-    }
-    return false;
 }
 
 TEST_F(WindowTest, EscapeEndsTheProgramWithoutTheQuestion) {

@@ -71,6 +71,20 @@ TEST(RankBarGreen, StandsOutAsAGraphicOnEveryBackground) {
     EXPECT_EQ(RankBarGreen(Bytes(240, 240, 240)), Bytes(0, 128, 64));
 }
 
+TEST(LinkColour, KeepsTheClassicColoursWhereTheyReadAndLightensThemOnDarkBackgrounds) {
+    EXPECT_EQ(LinkColour({1, 1, 1}, false), Bytes(0, 0, 238));
+    EXPECT_EQ(LinkColour({1, 1, 1}, true), Bytes(85, 26, 139));
+    for (const Background& background : kBackgrounds) {
+        SCOPED_TRACE(background.theme);
+        for (const bool visited : {false, true}) {
+            const Rgb link = LinkColour(background.colour, visited);
+            EXPECT_GE(ContrastRatio(link, background.colour), 4.5);
+        }
+    }
+    const Rgb onDark = LinkColour(Bytes(36, 36, 36), false);
+    EXPECT_GT(onDark.blue, onDark.red);
+}
+
 TEST(ThemeStyleSheet, ChoosesOneRedForPlainStripedAndSelectedRows) {
     const Rgb white{1, 1, 1}, black{0, 0, 0}, blue = Bytes(53, 132, 228);
     const ThemePalette themes[] = {
