@@ -150,6 +150,8 @@ void SubmissionView::CreateBrowser() {
     browser_->SetLoadProgressHandler(
         [this](std::optional<double> fraction) { OnLoadProgress(fraction); });
     Add(*browserWidget_);
+    // Tab moves through the page's own fields while the page has the focus.
+    KeepOwnTab(*browserWidget_);
     // A right click (or right double click) in the page opens the paste menu. The press is taken
     // before the page sees it, so the page's focused field keeps the focus for the paste.
     rightClick_ = Gtk::GestureClick::create();

@@ -28,6 +28,8 @@ columnview.directory-list > listview > row > cell { padding: 0; }
 .directory-cell { padding: 1px 4px; }
 .directory-cell.odd-row { background-color: alpha(currentColor, 0.05); }
 .directory-cell.new-directory label { font-weight: bold; }
+.pressable:focus-visible { outline: 2px solid alpha(currentColor, 0.7); outline-offset: 1px; }
+.pressable.header-button:focus-visible { outline-color: rgba(255, 255, 255, 0.9); }
 progressbar.load-progress > trough { min-width: 0; min-height: 3px; }
 progressbar.load-progress > trough > progress { min-height: 3px; }
 )";

@@ -136,6 +136,23 @@ DrawnPixels DrawWidget(Gtk::Widget& widget) {
     return pixels;
 }
 
+bool PressKey(Gtk::Widget& widget, guint key) {
+    std::unique_ptr<GListModel, decltype(&g_object_unref)> controllers(
+        gtk_widget_observe_controllers(widget.gobj()), &g_object_unref);
+    for (guint i = 0; i < g_list_model_get_n_items(controllers.get()); ++i) {
+        std::unique_ptr<GObject, decltype(&g_object_unref)> controller(
+            static_cast<GObject*>(g_list_model_get_item(controllers.get(), i)), &g_object_unref);
+        if (GTK_IS_EVENT_CONTROLLER_KEY(controller.get())) {
+            gboolean handled = FALSE;
+            g_signal_emit_by_name(controller.get(), "key-pressed", key, 0u, 0, &handled);
+            if (handled) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void EmitClick(Gtk::Widget& widget, double x, double y) {
     std::unique_ptr<GListModel, ObjectDeleter> controllers(
         gtk_widget_observe_controllers(widget.gobj()));

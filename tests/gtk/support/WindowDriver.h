@@ -50,6 +50,10 @@ struct DrawnPixels {
 };
 DrawnPixels DrawWidget(Gtk::Widget& widget);
 
+// Sends a press of `key` to the key controllers of `widget`, as the keyboard would; whether one
+// of them took it.
+bool PressKey(Gtk::Widget& widget, guint key);
+
 // Clicks a widget's GestureClick the way a mouse would: press and release at (x, y) with the
 // primary button.
 void EmitClick(Gtk::Widget& widget, double x = 5, double y = 5);
