@@ -5,6 +5,7 @@
 #include <giomm/menu.h>
 
 #include "gtk/browser/WebKitBrowser.h"
+#include "gtk/widgets/AccessibleNames.h"
 #include "gtk/widgets/AppStyle.h"
 #include "gtk/widgets/Artwork.h"
 #include "gtk/widgets/KeyboardState.h"
@@ -92,6 +93,9 @@ SubmissionView::SubmissionView(PageHost& host)
     statusBar_.prepend(progressPane_);
     panes_[kProgressPane].set_xalign(0.5);
     panes_[kHintPane].set_text(std::string(kTipsText));
+    if (Gtk::Widget* title = directoryBox_.get_label_widget()) {
+        LabelledBy(directories_, *title);
+    }
     statusBar_.add_css_class("status-bar");
     Add(statusBar_);
     SetArrange([this](int width, int height) { Arrange(width, height); });

@@ -1,5 +1,7 @@
 #include "gtk/widgets/PressableArea.h"
 
+#include "gtk/widgets/AccessibleNames.h"
+
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 #include <gtkmm/eventcontrollerkey.h>
@@ -19,10 +21,7 @@ ButtonRoleClassInit::ButtonRoleClassInit() : Glib::ExtraClassInit(&SetButtonRole
 PressableArea::PressableArea(const Glib::ustring& tooltip, bool focusOnClick) {
     set_cursor("pointer");
     set_tooltip_text(tooltip);
-    Glib::Value<Glib::ustring> label;
-    label.init(Glib::Value<Glib::ustring>::value_type());
-    label.set(tooltip);
-    update_property(Gtk::Accessible::Property::LABEL, label);
+    SetAccessibleName(*this, tooltip);
 
     gesture_ = Gtk::GestureClick::create();
     gesture_->set_button(GDK_BUTTON_PRIMARY);

@@ -4,6 +4,7 @@
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/shortcutcontroller.h>
 
+#include "gtk/widgets/AccessibleNames.h"
 #include "gtk/widgets/AppStyle.h"
 #include "gtk/widgets/Artwork.h"
 #include "gtk/widgets/MessageBox.h"
@@ -49,10 +50,7 @@ MainWindow::MainWindow(MainWindowOptions options)
     logo_.add_controller(logoClick);
     // A link to the vendor's site for the keyboard and screen readers too.
     g_object_set(logo_.gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_LINK, nullptr);
-    Glib::Value<Glib::ustring> logoName;
-    logoName.init(Glib::Value<Glib::ustring>::value_type());
-    logoName.set(kLogoLinkName);
-    logo_.update_property(Gtk::Accessible::Property::LABEL, logoName);
+    SetAccessibleName(logo_, kLogoLinkName);
     logo_.set_focusable(true);
     logo_.add_css_class("pressable");
     logo_.add_css_class("header-button");

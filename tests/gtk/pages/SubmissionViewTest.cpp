@@ -295,6 +295,8 @@ TEST_F(SubmissionTest, TabTakesSubmittedBeforeNextDirectoryAndReachesTheBrowserB
     EXPECT_EQ(place(page.stopButton()), place(page.forwardButton()) + 1);
     EXPECT_EQ(place(page.reloadButton()), place(page.stopButton()) + 1);
     EXPECT_EQ(place(page.returnButton()), place(page.reloadButton()) + 1);
+    // Every control has its name for screen readers, the picture buttons as buttons.
+    EXPECT_EQ(testing::MisnamedControls(page), std::vector<std::string>{});
     // Once in the web page, Tab is the page's own, for its fields.
     ASSERT_EQ(visited.back(), &dynamic_cast<WebKitBrowser&>(*page.browser()).widget());
     EXPECT_FALSE(testing::PressKey(window_->layout(), GDK_KEY_Tab));

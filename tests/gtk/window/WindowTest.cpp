@@ -594,6 +594,27 @@ TEST_F(WindowTest, TabGoesThroughThePageThenTheHeaderAndRound) {
     EXPECT_EQ(opened_, (std::vector<std::string>{HelpPageAddress(), VendorSiteAddress()}));
 }
 
+TEST_F(WindowTest, ScreenReadersCanNameEveryControlOfTheHeaderAndTheFirstTwoPages) {
+    MainWindow& window = Start();
+    EXPECT_EQ(testing::MisnamedControls(window.layout()), std::vector<std::string>{});
+    EXPECT_EQ(testing::MisnamedControls(window.feedInfoPage()), std::vector<std::string>{});
+    Type("http://one.example/feed", "ann@example.org");
+    Press(window.feedInfoPage().nextButton());
+    DirectoryView& page = window.directoryPage();
+    EXPECT_EQ(testing::MisnamedControls(page), std::vector<std::string>{});
+    // Each row's check box is named by its directory.
+    const auto boxes = RowCheckBoxes(page.list());
+    ASSERT_FALSE(boxes.empty());
+    for (Gtk::CheckButton* box : boxes) {
+        EXPECT_TRUE(gtk_test_accessible_has_property(GTK_ACCESSIBLE(box->gobj()),
+                                                     GTK_ACCESSIBLE_PROPERTY_LABEL));
+    }
+    char* problem = gtk_test_accessible_check_property(GTK_ACCESSIBLE(boxes.front()->gobj()),
+                                                       GTK_ACCESSIBLE_PROPERTY_LABEL, "Echo Feeds");
+    EXPECT_EQ(problem, nullptr) << problem;
+    g_free(problem);
+}
+
 TEST_F(WindowTest, TheSpaceBarChecksTheFocusedRowWithTheOtherSelectedRows) {
     MainWindow& window = Start();
     Type("http://one.example/feed", "ann@example.org");
