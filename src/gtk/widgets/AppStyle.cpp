@@ -19,7 +19,8 @@ namespace {
 // whole row so that the row colour reaches edge to edge.
 constexpr const char* kStyle = R"(
 window { font-size: 9pt; }
-.feedcaster-page { font-family: "DejaVu Sans Condensed", sans-serif; font-size: 8pt; }
+.feedcaster-page, .feedcaster-popup, popover {
+    font-family: "DejaVu Sans Condensed", sans-serif; font-size: 8pt; }
 .feedcaster-page entry { min-height: 22px; padding-top: 0; padding-bottom: 0; }
 .feedcaster-page button { min-height: 20px; padding-top: 1px; padding-bottom: 1px; }
 .feedcaster-page checkbutton { min-height: 16px; padding-top: 0; padding-bottom: 0; }

@@ -257,6 +257,10 @@ TEST_F(WindowTest, AnAddressNoBrowserTookIsShownToCopy) {
                                     std::string(kNoBrowserText) + "\n\n" + ContactPageAddress());
     ASSERT_NE(address, nullptr);
     EXPECT_TRUE(address->get_selectable());
+    // In the pages' font.
+    EXPECT_EQ(
+        address->get_pango_context()->get_font_description().to_string(),
+        window.feedInfoPage().nextButton().get_pango_context()->get_font_description().to_string());
     EXPECT_EQ(Answer(Gtk::ResponseType::OK),
               std::string(kNoBrowserText) + "\n\n" + ContactPageAddress());
 }
