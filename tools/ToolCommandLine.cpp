@@ -79,14 +79,16 @@ std::string ProblemText(const CLI::ParseError& error, const CLI::App& line) {
 }
 
 // The exit status after everything is printed: a failed write to standard output (a full disk,
-// a closed pipe) is reported as an error, whatever the command returned.
+// a closed pipe) is reported as an error, whatever the command returned. The reason is known when
+// the last flush failed; a write that failed earlier left the stream failed and no reason.
 int FinishOutput(ToolStreams& streams, std::string_view command, int status) {
+    const bool failedBefore = !streams.out;
     errno = 0;
     streams.out.flush();
     if (streams.out) {
         return status;
     }
-    const int error = errno;
+    const int error = failedBefore ? 0 : errno;
     streams.err << kToolName << (command.empty() ? "" : " ") << command
                 << ": standard output: " << (error != 0 ? std::strerror(error) : "write failed")
                 << "\n";
