@@ -170,8 +170,7 @@ CommandRun DefineUpdate(CLI::App& line) {
         ->required();
     AddHostOption(line, options->host);
     line.add_option("--dir-date", options->dirDate,
-                    "the date the new list must be newer than (default: the date a start with "
-                    "DIR's files leaves)")
+                    "the date the list must be newer than (default: from DIR's files)")
         ->type_name("N");
     AddPublicKeyOption(line, options->publicKey);
     return [options](ToolStreams& streams) { return Update(*options, streams); };

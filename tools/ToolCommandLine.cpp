@@ -39,7 +39,8 @@ void PrintWrapped(std::ostream& out, std::string_view text, size_t indent) {
 }
 
 constexpr std::string_view kExitStatusText =
-    "Exit status: 0 success; 1 a file could not be read or written, a directory or feed named "
+    "Exit status: 0 success, whatever the network answered (the JSON says what happened); 1 a "
+    "file could not be read or written, a directory or feed named "
     "on the command line is not there, or standard output could not be written (fill and check: "
     "or no display could be opened; verify: or the list does not verify); 2 wrong usage.";
 
@@ -192,10 +193,12 @@ void ToolCommandLine::PrintUsage(std::ostream& out) const {
                  "arguments after '--' are never options. A FILE given as '-' is standard input "
                  "where it is read and standard output where it is written.",
                  0);
+    out << "\n";
     PrintWrapped(out,
                  "Output is one JSON document on standard output (check: one per line); text "
                  "that is not valid UTF-8 is shown as U+FFFD.",
                  0);
+    out << "\n";
     PrintWrapped(out, kExitStatusText, 0);
 }
 
