@@ -80,6 +80,10 @@ VersionDialogContent DecideVersionDialog(std::string_view appVersion, const Late
     const std::string_view latestVersion = latest.version.empty() ? appVersion : latest.version;
     VersionDialogContent content;
     content.runningLine = "You are currently running version " + std::string(appVersion);
+    if (!latest.answered) {
+        content.latestLine = std::string(kNoAnswerText);
+        return content;
+    }
     content.latestLine = "The latest version is " + std::string(latestVersion);
     // The server's address is opened by the desktop: anything but a web page (a script, a local
     // file, another program's scheme) is never offered.

@@ -48,7 +48,11 @@ struct VersionDialogContent {
     std::string linkTarget;
 };
 
-// The dialog's content for the running version and the query's answer. No answer counts as the
+// What the version dialog says in place of the latest version when the server gave no answer.
+inline constexpr std::string_view kNoAnswerText = "Could not reach the update server.";
+
+// The dialog's content for the running version and the query's answer. Without an answer the
+// dialog says so (kNoAnswerText) and offers no link; an answer without a version counts as the
 // running version. The versions are compared as whole texts, so any other version, lower or
 // written differently, offers the link, when the download address is an absolute http or https
 // URL; any other address (javascript:, file:, another program's scheme, none) shows no link.

@@ -15,33 +15,47 @@ struct DialogCase {
 
 TEST(DecideVersionDialog, ComparesTheVersionsAsText) {
     const DialogCase cases[] = {
-        {"same version", {"2.0", "http://example.com/get"}, "The latest version is 2.0", false, ""},
+        {"same version",
+         {"2.0", "http://example.com/get", true},
+         "The latest version is 2.0",
+         false,
+         ""},
         {"newer version",
-         {"2.1", "http://example.com/get"},
+         {"2.1", "http://example.com/get", true},
          "The latest version is 2.1",
          true,
          "http://example.com/get"},
         {"older version also differs",
-         {"1.9", "http://example.com/get"},
+         {"1.9", "http://example.com/get", true},
          "The latest version is 1.9",
          true,
          "http://example.com/get"},
         {"written differently",
-         {"2.00", "http://example.com/get"},
+         {"2.00", "http://example.com/get", true},
          "The latest version is 2.00",
          true,
          "http://example.com/get"},
-        {"no answer counts as the running version",
-         {"", "http://example.com/get"},
+        {"an answer without a version counts as the running version",
+         {"", "http://example.com/get", true},
          "The latest version is 2.0",
          false,
          ""},
         {"a leading blank differs",
-         {" 2.0", "https://example.com/get"},
+         {" 2.0", "https://example.com/get", true},
          "The latest version is  2.0",
          true,
          "https://example.com/get"},
-        {"no download address: no link", {"3.0", ""}, "The latest version is 3.0", false, ""},
+        {"no download address: no link", {"3.0", "", true}, "The latest version is 3.0", false, ""},
+        {"no answer is said, never shown as the running version",
+         {"", "", false},
+         "Could not reach the update server.",
+         false,
+         ""},
+        {"no answer offers nothing even with values",
+         {"2.1", "http://example.com/get", false},
+         "Could not reach the update server.",
+         false,
+         ""},
     };
     for (const DialogCase& c : cases) {
         const VersionDialogContent shown = DecideVersionDialog(kAppVersion, c.answer);
@@ -78,7 +92,8 @@ TEST(DecideVersionDialog, OffersOnlyWebAddresses) {
         {"", false},
     };
     for (const auto& c : cases) {
-        const VersionDialogContent shown = DecideVersionDialog(kAppVersion, {"2.1", c.address});
+        const VersionDialogContent shown =
+            DecideVersionDialog(kAppVersion, {"2.1", c.address, true});
         EXPECT_EQ(shown.latestLine, "The latest version is 2.1") << c.address;
         EXPECT_EQ(shown.showLink, c.offered) << c.address;
         EXPECT_EQ(shown.linkTarget, c.offered ? c.address : "") << c.address;

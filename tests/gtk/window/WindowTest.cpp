@@ -664,12 +664,13 @@ TEST_F(WindowTest, VersionDialogOffersTheDownloadOfANewerVersion) {
     EXPECT_FALSE(dialog.get_visible());
 }
 
-TEST_F(WindowTest, VersionDialogWithoutAnAnswerShowsTheRunningVersion) {
+TEST_F(WindowTest, VersionDialogWithoutAnAnswerSaysSo) {
     server_.Serve("/versioncheck.htm", HttpResponse(404, ""));
     MainWindow& window = Start();
     EmitClick(window.versionButton());
     ASSERT_TRUE(PumpUntil([&] { return window.versionDialog() != nullptr; }));
-    EXPECT_EQ(window.versionDialog()->latestLine().get_text(), "The latest version is 2.0");
+    EXPECT_EQ(window.versionDialog()->latestLine().get_text(),
+              "Could not reach the update server.");
     EXPECT_FALSE(window.versionDialog()->downloadLink().get_visible());
 }
 
