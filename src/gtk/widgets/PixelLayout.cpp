@@ -4,8 +4,11 @@
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/popover.h>
 #include <gtkmm/root.h>
+#include <gtkmm/settings.h>
 
 #include <algorithm>
+
+#include "gtk/widgets/MeasureFont.h"
 
 namespace feedcaster {
 
@@ -55,6 +58,25 @@ void PixelLayout::SetArrange(Arrange arrange) {
 void PixelLayout::SetMinimumSize(int width, int height) {
     minimumWidth_ = width;
     minimumHeight_ = height;
+    queue_resize();
+}
+
+void PixelLayout::FollowFont(MinimumSize minimumSize) {
+    followedMinimum_ = std::move(minimumSize);
+    if (auto settings = Gtk::Settings::get_default()) {
+        // The style follows the new resolution before the next layout, which measures the font
+        // anew; the layout itself is only told to run again.
+        settings->property_gtk_xft_dpi().signal_changed().connect(
+            sigc::mem_fun(*this, &PixelLayout::OnTextScaleChanged));
+    }
+    queue_resize();
+}
+
+DialogBaseUnits PixelLayout::BaseUnits() const {
+    return BaseUnitsOf(MeasureFont(*this));
+}
+
+void PixelLayout::OnTextScaleChanged() {
     queue_resize();
 }
 
@@ -119,8 +141,12 @@ Gtk::SizeRequestMode PixelLayout::get_request_mode_vfunc() const {
 
 void PixelLayout::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural,
                                 int& minimumBaseline, int& naturalBaseline) const {
+    PixelSize smallest{minimumWidth_, minimumHeight_};
+    if (followedMinimum_) {
+        smallest = followedMinimum_(BaseUnits());
+    }
     minimum = natural =
-        orientation == Gtk::Orientation::HORIZONTAL ? minimumWidth_ : minimumHeight_;
+        orientation == Gtk::Orientation::HORIZONTAL ? smallest.width : smallest.height;
     minimumBaseline = naturalBaseline = -1;
 }
 
