@@ -9,11 +9,11 @@
 namespace feedcaster {
 namespace {
 
-// The list's edges at the reference units: 7 pixels from the page's left and top edges, 210 from
+// The list's edges at the reference units: 7 pixels from the page's left and top edges, 220 from
 // its right edge (the right-hand column of controls lies there) and 13 from its bottom edge.
 constexpr int kListLeft = 7;
 constexpr int kListTop = 7;
-constexpr int kListRightFromEdge = -210;
+constexpr int kListRightFromEdge = -220;
 constexpr int kListBottomFromEdge = -13;
 // Where "Submit", the lowest control, ends, and the margin the page keeps below it.
 constexpr int kControlsBottom = 433;
@@ -41,19 +41,21 @@ DirectoryPageLayout LayoutDirectoryPage(int width, int height, DialogBaseUnits u
         return scale.FromRight(width, reference);
     };
     DirectoryPageLayout layout;
-    layout.reportBox = right({-198, 2, 190, 140});
+    // The boxes are 200 pixels wide: "Select All (Excluding Submitted)" and "Select PR >= " take
+    // their whole text's width.
+    layout.reportBox = right({-208, 2, 200, 140});
     int top = 28;
     for (PixelRect& count : layout.counts) {
-        count = right({-180, top, 150, 13});
+        count = right({-190, top, 150, 13});
         top += 26;
     }
-    layout.selectBox = right({-198, 154, 190, 135});
-    layout.selectAll = right({-190, 187, 180, 16});
-    layout.unselectAll = right({-190, 220, 180, 16});
-    layout.selectByRank = right({-190, 253, 92, 16});
-    layout.threshold = right({-96, 249, 57, 19});
-    layout.previous = right({-153, 335, 100, 33});
-    layout.submit = right({-153, 400, 100, 33});
+    layout.selectBox = right({-208, 154, 200, 135});
+    layout.selectAll = right({-200, 187, 190, 16});
+    layout.unselectAll = right({-200, 220, 190, 16});
+    layout.selectByRank = right({-200, 253, 102, 16});
+    layout.threshold = right({-94, 249, 57, 19});
+    layout.previous = right({-158, 335, 100, 33});
+    layout.submit = right({-158, 400, 100, 33});
     const int listLeft = scale.Across(kListLeft);
     const int listTop = scale.Down(kListTop);
     layout.list = {listLeft, listTop, width + scale.Across(kListRightFromEdge) - listLeft,

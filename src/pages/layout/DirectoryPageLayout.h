@@ -15,7 +15,7 @@ namespace feedcaster {
 // units. The description's follows the page: it takes what the other columns and the list's
 // frame leave (DirectoryPageLayout::descriptionColumnWidth); its value here holds only until the
 // first layout.
-inline constexpr std::array<int, 5> kDirectoryColumnWidths = {25, 150, 235, 75, 70};
+inline constexpr std::array<int, 5> kDirectoryColumnWidths = {25, 150, 235, 75, 75};
 inline constexpr size_t kDescriptionColumn = 2;
 // What the list's border and vertical scroll bar take of its width.
 inline constexpr int kDirectoryListFrameWidth = 21;

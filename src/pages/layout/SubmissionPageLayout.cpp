@@ -7,14 +7,15 @@
 namespace feedcaster {
 namespace {
 
-// At the reference units: the status bar's height, the "Browser" box, the gap "Return" keeps from
-// it and from the right edge, the smallest width of "Return", where the web view starts and the
-// smallest height it keeps.
+// At the reference units: the status bar's height, the "Browser" box, the gaps "Return" keeps from
+// it and from the right edge (25 pixels, 5 at the least), the smallest width of "Return" (its
+// text and its padding), where the web view starts and the smallest height it keeps.
 constexpr int kStatusBarHeight = 20;
 constexpr PixelRect kBrowserBox{575, 2, 150, 68};
 constexpr int kReturnGap = 5;
 constexpr int kReturnRightFromEdge = -25;
-constexpr int kMinimumReturnWidth = 45;
+constexpr int kReturnNearestToEdge = -5;
+constexpr int kMinimumReturnWidth = 54;
 constexpr int kBrowserTop = 76;
 constexpr int kMinimumBrowserHeight = 100;
 
@@ -37,11 +38,14 @@ SubmissionPageLayout LayoutSubmissionPage(int width, int height, DialogBaseUnits
         left += 32;
     }
     // "Return" ends 25 pixels from the right edge, and starts no nearer than 5 pixels to the
-    // "Browser" box: on a narrow page it is narrower rather than over the box's buttons.
-    const int returnRight = width + scale.Across(kReturnRightFromEdge);
+    // "Browser" box: on a narrow page it is narrower rather than over the box's buttons, and on
+    // the narrowest it comes nearer the right edge rather than narrower than its text.
     const int returnLeft =
         std::max(width + scale.Across(-100),
                  layout.browserBox.x + layout.browserBox.width + scale.Across(kReturnGap));
+    const int returnRight = std::min(std::max(width + scale.Across(kReturnRightFromEdge),
+                                              returnLeft + scale.Across(kMinimumReturnWidth)),
+                                     width + scale.Across(kReturnNearestToEdge));
     layout.returnButton = scale.Rect({0, 23, 0, 34});
     layout.returnButton.x = returnLeft;
     layout.returnButton.width = std::max(0, returnRight - returnLeft);
@@ -60,7 +64,7 @@ PixelSize SubmissionPageMinimumSize(DialogBaseUnits units) {
     const ReferenceScale scale(units);
     const PixelRect browserBox = scale.Rect(kBrowserBox);
     return {browserBox.x + browserBox.width + scale.Across(kReturnGap) +
-                scale.Across(kMinimumReturnWidth) - scale.Across(kReturnRightFromEdge),
+                scale.Across(kMinimumReturnWidth) - scale.Across(kReturnNearestToEdge),
             scale.Down(kBrowserTop) + scale.Down(kMinimumBrowserHeight) -
                 scale.Down(-kStatusBarHeight)};
 }

@@ -176,7 +176,7 @@ TEST(ScaledLayouts, TheSubmissionPageHoldsEverythingFromItsSmallestSizeUp) {
                                {"status bar", layout.statusBar}});
             // "Return" keeps at least its smallest width, the web view a height, and the status
             // bar is a line of text high.
-            EXPECT_GE(layout.returnButton.width, 45 * scale.units.x / 6);
+            EXPECT_GE(layout.returnButton.width, 54 * scale.units.x / 6);
             EXPECT_GE(layout.browser.height, 100 * scale.units.y / 13);
             EXPECT_EQ(layout.browser.y + layout.browser.height, layout.statusBar.y);
             EXPECT_EQ(layout.statusBar.y + layout.statusBar.height, size.height);
@@ -186,7 +186,7 @@ TEST(ScaledLayouts, TheSubmissionPageHoldsEverythingFromItsSmallestSizeUp) {
 }
 
 TEST(ScaledLayouts, TheSmallestPagesAreTheReferenceSizesAtTheReferenceUnits) {
-    EXPECT_EQ(SubmissionPageMinimumSize(), (PixelSize{800, 196}));
+    EXPECT_EQ(SubmissionPageMinimumSize(), (PixelSize{789, 196}));
     EXPECT_EQ(LayoutFeedInfoPage().page, (PixelRect{0, 0, 786, 489}));
 }
 
@@ -194,8 +194,8 @@ TEST(ScaledLayouts, TheSmallestPagesAreTheReferenceSizesAtTheReferenceUnits) {
 
 TEST(FitDirectoryColumns, TheDescriptionTakesWhatIsLeftAndNeverPushesSubmittedOut) {
     // A list 600 pixels wide at the reference units: 579 inside its frame; the other columns
-    // start at 25 + 150 + 75 + 70 = 320, so the description starts at 259.
-    const DirectoryColumnWidths start = {25, 150, 259, 75, 70};
+    // start at 25 + 150 + 75 + 75 = 325, so the description starts at 254.
+    const DirectoryColumnWidths start = {25, 150, 254, 75, 75};
     struct Case {
         const char* name;
         DirectoryColumnWidths widths;
@@ -204,19 +204,19 @@ TEST(FitDirectoryColumns, TheDescriptionTakesWhatIsLeftAndNeverPushesSubmittedOu
     };
     const Case cases[] = {
         {"nothing changed", start, std::nullopt, start},
-        {"name widened a little", {25, 200, 259, 75, 70}, 1, {25, 200, 209, 75, 70}},
-        {"name narrowed", {25, 100, 259, 75, 70}, 1, {25, 100, 309, 75, 70}},
+        {"name widened a little", {25, 200, 254, 75, 75}, 1, {25, 200, 204, 75, 75}},
+        {"name narrowed", {25, 100, 254, 75, 75}, 1, {25, 100, 304, 75, 75}},
         // The description keeps its 100 pixels; the widened column gives the rest back.
-        {"name widened far", {25, 500, 259, 75, 70}, 1, {25, 309, 100, 75, 70}},
-        {"submitted widened far", {25, 150, 259, 75, 400}, 4, {25, 150, 100, 75, 229}},
+        {"name widened far", {25, 500, 254, 75, 75}, 1, {25, 304, 100, 75, 75}},
+        {"submitted widened far", {25, 150, 254, 75, 400}, 4, {25, 150, 100, 75, 229}},
         // A column widened before gives back when another is widened, but not below its start.
-        {"two widened", {25, 300, 259, 75, 150}, 4, {25, 300, 100, 75, 79}},
+        {"two widened", {25, 300, 254, 75, 150}, 4, {25, 300, 100, 75, 79}},
         {"widened before the list shrank",
-         {25, 400, 259, 75, 70},
+         {25, 400, 254, 75, 75},
          std::nullopt,
-         {25, 309, 100, 75, 70}},
+         {25, 304, 100, 75, 75}},
         // The description column itself is not the user's to widen.
-        {"description set", {25, 150, 900, 75, 70}, 2, start},
+        {"description set", {25, 150, 900, 75, 75}, 2, start},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,14 +230,14 @@ TEST(FitDirectoryColumns, ATooNarrowListGivesTheDescriptionWhatRemains) {
     // Narrower than the page's smallest size allows: every column back at its start, the
     // description with what is left, never a negative width.
     const DirectoryColumnWidths fitted =
-        FitDirectoryColumns(380, {25, 300, 100, 75, 70}, 1, kReferenceBaseUnits);
-    EXPECT_EQ(fitted, (DirectoryColumnWidths{25, 150, 39, 75, 70}));
-    EXPECT_EQ(FitDirectoryColumns(100, {25, 150, 100, 75, 70}, std::nullopt)[kDescriptionColumn],
+        FitDirectoryColumns(380, {25, 300, 100, 75, 75}, 1, kReferenceBaseUnits);
+    EXPECT_EQ(fitted, (DirectoryColumnWidths{25, 150, 34, 75, 75}));
+    EXPECT_EQ(FitDirectoryColumns(100, {25, 150, 100, 75, 75}, std::nullopt)[kDescriptionColumn],
               0);
     // At other units the starts are scaled: 1.5 × across.
     const DirectoryColumnWidths scaled =
-        FitDirectoryColumns(900, {37, 600, 100, 112, 105}, 1, {9, 19});
-    EXPECT_EQ(scaled, (DirectoryColumnWidths{37, 475, 150, 112, 105}));
+        FitDirectoryColumns(900, {37, 600, 100, 112, 112}, 1, {9, 19});
+    EXPECT_EQ(scaled, (DirectoryColumnWidths{37, 468, 150, 112, 112}));
 }
 
 }  // namespace
