@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -96,8 +97,16 @@ bool SaveAsPng(Gtk::Widget& widget, const std::filesystem::path& file) {
     if (!node) {
         return false;
     }
-    const graphene_rect_t bounds =
-        GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
+    // One image pixel per screen pixel: the logical drawing scaled by the scale factor.
+    const int scale = std::max(1, widget.get_scale_factor());
+    if (scale > 1) {
+        std::unique_ptr<GskTransform, decltype(&gsk_transform_unref)> transform(
+            gsk_transform_scale(nullptr, static_cast<float>(scale), static_cast<float>(scale)),
+            &gsk_transform_unref);
+        node.reset(gsk_transform_node_new(node.get(), transform.get()));
+    }
+    const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width * scale),
+                                                      static_cast<float>(height * scale));
     std::unique_ptr<GdkTexture, ObjectDeleter> texture(
         gsk_renderer_render_texture(gtk_native_get_renderer(native), node.get(), &bounds));
     return texture && gdk_texture_save_to_png(texture.get(), file.c_str());

@@ -37,7 +37,8 @@ Gtk::MessageDialog* OpenMessageDialog();
 // The text of a message dialog (its primary text).
 std::string MessageText(Gtk::MessageDialog& dialog);
 
-// Draws `widget` as it is on screen into a PNG file; false when it has no size yet.
+// Draws `widget` as it is on screen into a PNG file, at its screen's scale factor (a window of
+// 900 × 620 at scale 2 gives an image of 1800 × 1240 pixels); false when it has no size yet.
 bool SaveAsPng(Gtk::Widget& widget, const std::filesystem::path& file);
 
 // Clicks a widget's GestureClick the way a mouse would: press and release at (x, y) with the
