@@ -7,6 +7,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/settings.h>
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -190,6 +191,9 @@ TEST_F(ScalingTest, ThePagesFollowTheTextScalingAsItChanges) {
         EXPECT_EQ(page.RectOf(page.tips()[4]), layout.tips[4]);
         EXPECT_EQ(page.get_width(), layout.page.width);
         EXPECT_GE(page.get_height(), layout.page.height);
+        // The window places the page's scrolled window for the page's new width.
+        EXPECT_EQ(window_->pageScroller(Page::kFeedInfo).get_width(),
+                  std::min(window_->get_width(), layout.page.width));
     }
 }
 
