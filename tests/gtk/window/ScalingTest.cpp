@@ -332,6 +332,21 @@ bool InView(Gtk::Widget& widget, Gtk::Widget& view) {
            bounds.origin.y + bounds.size.height <= view.get_height();
 }
 
+// Scrolls `scroller` as far as its scroll bars go towards `widget`'s top left corner.
+void ScrollTo(Gtk::ScrolledWindow& scroller, Gtk::Widget& widget) {
+    graphene_rect_t bounds;
+    Gtk::Widget* content = scroller.get_child();
+    if (!content || !gtk_widget_compute_bounds(widget.gobj(), content->gobj(), &bounds)) {
+        return;
+    }
+    const auto scroll = [](const Glib::RefPtr<Gtk::Adjustment>& bar, double to) {
+        bar->set_value(std::min(to, bar->get_upper() - bar->get_page_size()));
+    };
+    // The bounds are in the viewport's coordinates, which start at the scrolled-to point.
+    scroll(scroller.get_hadjustment(), scroller.get_hadjustment()->get_value() + bounds.origin.x);
+    scroll(scroller.get_vadjustment(), scroller.get_vadjustment()->get_value() + bounds.origin.y);
+}
+
 TEST_F(ScalingTest, InTheSmallestWindowEveryButtonCanBeScrolledIntoView) {
     for (const TextScale& scale : {kTextScales[0], kTextScales[2]}) {
         SCOPED_TRACE(scale.name);
@@ -343,10 +358,16 @@ TEST_F(ScalingTest, InTheSmallestWindowEveryButtonCanBeScrolledIntoView) {
                    window_->get_height() == kMinimumWindowHeight;
         }));
         Pump();
+        // A button that takes the focus is scrolled into view when it gets it; one that does
+        // not (a picture button) when the user scrolls to it.
         const auto expectReachable = [&](Page page, std::vector<Gtk::Widget*> buttons) {
             Gtk::ScrolledWindow& scroller = window_->pageScroller(page);
             for (Gtk::Widget* button : buttons) {
-                button->grab_focus();
+                if (button->get_focusable()) {
+                    button->grab_focus();
+                } else {
+                    ScrollTo(scroller, *button);
+                }
                 ASSERT_TRUE(PumpUntil([&] { return InView(*button, scroller); }))
                     << button->get_name() << " on page " << static_cast<int>(page);
                 // And the window shows the scrolled window.
@@ -360,6 +381,9 @@ TEST_F(ScalingTest, InTheSmallestWindowEveryButtonCanBeScrolledIntoView) {
         expectReachable(
             Page::kDirectories,
             {&directories.selectAll(), &directories.previousButton(), &directories.submitButton()});
+        SubmissionView& submission = ShowSubmission();
+        expectReachable(Page::kSubmission, {&submission.nextDirectory(), &submission.reloadButton(),
+                                            &submission.returnButton()});
         window_->ShowPage(Page::kFeedInfo);
     }
 }
