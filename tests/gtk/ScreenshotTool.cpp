@@ -1,13 +1,22 @@
-// feedcaster-screenshots OUT_DIR: starts the window on the demo directory list in a temporary
-// data directory, walks it through its pages and the version dialog, and saves each as a PNG in
-// OUT_DIR. Needs a display; scripts/screenshots runs it under Xvfb.
+// feedcaster-screenshots DEMO_DFS_DAT OUT_DIR [--suffix=S] [--text-scale=F] [--size=WxH]: starts
+// the window on the demo directory list in a temporary data directory, walks it through its pages
+// and the version dialog, and saves each as a PNG in OUT_DIR, named after the page with S before
+// ".png". --text-scale sets GTK's text scaling (gtk-xft-dpi, as the desktop's text scaling
+// does); the screen's scale factor comes from GDK_SCALE; images have one pixel per screen pixel.
+// Needs a display; scripts/screenshots runs it under Xvfb.
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
+#include <gtkmm/settings.h>
 #include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "gtk/support/WindowDriver.h"
 #include "gtk/window/MainWindow.h"
@@ -37,7 +46,15 @@ std::string ProfileLine(std::initializer_list<const char*> fields,
 
 bool Save(Gtk::Widget& widget, const fs::path& file) {
     Pump(std::chrono::milliseconds(300));
-    if (!SaveAsPng(widget, file)) {
+    // A window that is still being resized has no size for a moment.
+    PumpUntil([&] { return widget.get_width() > 0 && widget.get_height() > 0; });
+    // A frame under way (the web view's, a resize) can leave nothing to draw for a moment.
+    bool saved = SaveAsPng(widget, file);
+    for (int attempt = 0; !saved && attempt < 5; ++attempt) {
+        Pump(std::chrono::milliseconds(500));
+        saved = SaveAsPng(widget, file);
+    }
+    if (!saved) {
         std::cerr << "feedcaster-screenshots: could not draw " << file << "\n";
         return false;
     }
@@ -45,15 +62,59 @@ bool Save(Gtk::Widget& widget, const fs::path& file) {
     return true;
 }
 
+struct Options {
+    std::string suffix;
+    double textScale = 1.0;
+    int width = 900;
+    int height = 620;
+};
+
+// The options after the two paths; nothing when one is not understood.
+std::optional<Options> ReadOptions(int argc, char* argv[]) {
+    Options options;
+    for (int i = 3; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const auto value = [&](std::string_view name) -> std::optional<std::string> {
+            if (argument.substr(0, name.size()) == name) {
+                return std::string(argument.substr(name.size()));
+            }
+            return std::nullopt;
+        };
+        if (auto suffix = value("--suffix=")) {
+            options.suffix = *suffix;
+        } else if (auto scale = value("--text-scale=")) {
+            char* end = nullptr;
+            options.textScale = std::strtod(scale->c_str(), &end);
+            if (end == scale->c_str() || *end != '\0' || options.textScale < 0.5 ||
+                options.textScale > 4) {
+                return std::nullopt;
+            }
+        } else if (auto size = value("--size=")) {
+            if (std::sscanf(size->c_str(), "%dx%d", &options.width, &options.height) != 2 ||
+                options.width < 1 || options.height < 1) {
+                return std::nullopt;
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::cerr << "Usage: feedcaster-screenshots DEMO_DFS_DAT OUT_DIR\n";
+    const std::optional<Options> options = argc >= 3 ? ReadOptions(argc, argv) : std::nullopt;
+    if (!options) {
+        std::cerr << "Usage: feedcaster-screenshots DEMO_DFS_DAT OUT_DIR [--suffix=S] "
+                     "[--text-scale=F] [--size=WxH]\n";
         return 2;
     }
     const fs::path demoDatabase = argv[1];
     const fs::path out = argv[2];
+    const auto named = [&](const std::string& page) {
+        return out / (page + options->suffix + ".png");
+    };
     fs::create_directories(out);
     const fs::path data =
         fs::temp_directory_path() / ("feedcaster-screenshots-" + std::to_string(::getpid()));
@@ -77,6 +138,8 @@ int main(int argc, char* argv[]) {
 
     gtk_init();
     Gtk::init_gtkmm_internals();
+    Gtk::Settings::get_default()->property_gtk_xft_dpi() =
+        static_cast<int>(options->textScale * 96 * 1024);
     LoopbackHttpServer server;
     server.Serve("/versioncheck.htm",
                  HttpResponse(200,
@@ -85,23 +148,23 @@ int main(int argc, char* argv[]) {
 
     bool ok = true;
     {
-        MainWindowOptions options;
-        options.paths = {data, data};
-        options.updateHost = server.hostAndPort();
-        options.startDirListUpdater = false;
-        MainWindow window(std::move(options));
-        window.set_default_size(900, 620);
+        MainWindowOptions windowOptions;
+        windowOptions.paths = {data, data};
+        windowOptions.updateHost = server.hostAndPort();
+        windowOptions.startDirListUpdater = false;
+        MainWindow window(std::move(windowOptions));
+        window.set_default_size(options->width, options->height);
         window.present();
         PumpUntil([&] { return window.get_width() > 0; });
 
         FeedInfoView& feedPage = window.feedInfoPage();
         feedPage.feedUrl().set_active(1);
-        ok &= Save(window, out / "feed-information.png");
+        ok &= Save(window, named("feed-information"));
 
         feedPage.nextButton().activate();
         PumpUntil([&] { return window.visiblePage() == Page::kDirectories; });
         window.directoryPage().selectByRank().activate();
-        ok &= Save(window, out / "directory-selection.png");
+        ok &= Save(window, named("directory-selection"));
 
         // The submission page on the demo's first directory, its form filled.
         window.directoryPage().submitButton().activate();
@@ -112,14 +175,14 @@ int main(int argc, char* argv[]) {
         });
         // The web view draws its page a moment after the document is complete.
         Pump(std::chrono::milliseconds(2000));
-        ok &= Save(window, out / "submission.png");
+        ok &= Save(window, named("submission"));
         window.ShowPage(Page::kDirectories);
 
         window.versionButton().signal_clicked().emit();
         PumpUntil(
             [&] { return window.versionDialog() && window.versionDialog()->get_width() > 0; });
         if (window.versionDialog()) {
-            ok &= Save(*window.versionDialog(), out / "version-dialog.png");
+            ok &= Save(*window.versionDialog(), named("version-dialog"));
             window.versionDialog()->close();
         } else {
             ok = false;

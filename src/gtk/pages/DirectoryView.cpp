@@ -240,6 +240,8 @@ DirectoryView::DirectoryView(PageHost& host) : host_(host), model_(host.state().
     TabInChildOrder();
     SetAccessibleName(list_, "Directories");
     LabelledBy(threshold_, selectByRank_);
+    // The page scrolls in a place smaller than it needs for its font.
+    FollowFont([](DialogBaseUnits units) { return DirectoryPageMinimumSize(units); });
     SetArrange([this](int width, int height) { Arrange(width, height); });
     ConnectHeaderClicks();
     // The space bar checks the focused row, and with it the other selected rows.
@@ -284,8 +286,18 @@ void DirectoryView::AddColumns() {
             }
         });
         auto column = Gtk::ColumnViewColumn::create(definition.title, factory);
-        column->set_fixed_width(kDirectoryColumnWidths[static_cast<size_t>(definition.column)]);
-        column->set_resizable(true);
+        const auto index = static_cast<size_t>(definition.column);
+        column->set_fixed_width(kDirectoryColumnWidths[index]);
+        // The description takes what the others leave; the user widens the others, and the
+        // description gives way.
+        column->set_resizable(index != kDescriptionColumn);
+        if (index != kDescriptionColumn) {
+            column->property_fixed_width().signal_changed().connect([this, index] {
+                if (!fittingColumns_) {
+                    FitColumns(index);
+                }
+            });
+        }
         list_.append_column(column);
         columns_.push_back(column);
     }
@@ -390,7 +402,8 @@ void DirectoryView::ShowSelectionMode() {
 }
 
 void DirectoryView::Arrange(int width, int height) {
-    const DirectoryPageLayout layout = LayoutDirectoryPage(width, height);
+    const DialogBaseUnits units = BaseUnits();
+    const DirectoryPageLayout layout = LayoutDirectoryPage(width, height, units);
     Place(reportBox_, layout.reportBox);
     for (size_t i = 0; i < counts_.size(); ++i) {
         Place(counts_[i], layout.counts[i]);
@@ -403,9 +416,39 @@ void DirectoryView::Arrange(int width, int height) {
     Place(previous_, layout.previous);
     Place(submit_, layout.submit);
     Place(listScroll_, layout.list);
-    if (columns_.size() > kDescriptionColumn && layout.descriptionColumnWidth > 0) {
-        columns_[kDescriptionColumn]->set_fixed_width(layout.descriptionColumnWidth);
+    listWidth_ = layout.list.width;
+    if (columns_.size() != layout.columnWidths.size()) {
+        return;
     }
+    if (columnUnits_ != units) {
+        // A new text size starts the columns again at their widths for it.
+        columnUnits_ = units;
+        fittingColumns_ = true;
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            columns_[i]->set_fixed_width(std::max(0, layout.columnWidths[i]));
+        }
+        fittingColumns_ = false;
+    }
+    FitColumns(std::nullopt);
+}
+
+void DirectoryView::FitColumns(std::optional<size_t> resized) {
+    if (columns_.size() != kDirectoryColumnWidths.size() || !columnUnits_) {
+        return;
+    }
+    DirectoryColumnWidths widths{};
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        widths[i] = columns_[i]->get_fixed_width();
+    }
+    const DirectoryColumnWidths fitted =
+        FitDirectoryColumns(listWidth_, widths, resized, *columnUnits_);
+    fittingColumns_ = true;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (fitted[i] != widths[i]) {
+            columns_[i]->set_fixed_width(fitted[i]);
+        }
+    }
+    fittingColumns_ = false;
 }
 
 }  // namespace feedcaster

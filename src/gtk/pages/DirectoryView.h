@@ -11,11 +11,13 @@
 #include <gtkmm/scrolledwindow.h>
 
 #include <array>
+#include <optional>
 
 #include "gtk/pages/DirectoryRowList.h"
 #include "gtk/pages/PageHost.h"
 #include "gtk/widgets/PixelLayout.h"
 #include "pages/directories/DirectoryListModel.h"
+#include "pages/layout/DirectoryPageLayout.h"
 
 namespace feedcaster {
 
@@ -56,6 +58,9 @@ private:
     void ShowCounts();
     void ShowSelectionMode();
     void Arrange(int width, int height);
+    // Gives the columns `widths`, the description's the rest of the list (FitDirectoryColumns),
+    // after the user set the width of column `resized`.
+    void FitColumns(std::optional<size_t> resized);
     std::vector<size_t> SelectedPositions() const;
 
     PageHost& host_;
@@ -65,6 +70,11 @@ private:
     // Set while the page sets its own radio buttons.
     bool showingMode_ = false;
     bool headersConnected_ = false;
+    // Set while the page sets its columns' widths itself.
+    bool fittingColumns_ = false;
+    // The base units the columns were last set out for, and the list's width then.
+    std::optional<DialogBaseUnits> columnUnits_;
+    int listWidth_ = 0;
 
     Gtk::ScrolledWindow listScroll_;
     Gtk::ColumnView list_;

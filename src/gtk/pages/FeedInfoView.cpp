@@ -26,39 +26,36 @@ constexpr const char* kTips[5] = {
 
 FeedInfoView::FeedInfoView(PageHost& host) : host_(host), logic_(host.state()) {
     add_css_class("feedcaster-page");
-    const FeedInfoPageLayout layout = LayoutFeedInfoPage();
-    SetMinimumSize(layout.page.width, 0);
+    // The page is as large as its layout for its font, and scrolls in a smaller place.
+    FollowFont([](DialogBaseUnits units) {
+        const PixelRect page = LayoutFeedInfoPage(units).page;
+        return PixelSize{page.width, page.height};
+    });
+    SetArrange([this](int, int) { Arrange(); });
     // The boxes first, so that they lie under the fields.
-    Add(infoBox_, layout.infoBox);
-    Add(tipsBox_, layout.tipsBox);
-    const std::pair<Gtk::Label*, PixelRect> labels[] = {
-        {&feedUrlLabel_, layout.feedUrlLabel},
-        {&authorNameLabel_, layout.authorNameLabel},
-        {&emailAddressLabel_, layout.emailAddressLabel},
-        {&feedTitleLabel_, layout.feedTitleLabel},
-        {&websiteUrlLabel_, layout.websiteUrlLabel},
-        {&feedTagsLabel_, layout.feedTagsLabel},
-        {&feedDescriptionLabel_, layout.feedDescriptionLabel},
-    };
-    for (const auto& [label, rect] : labels) {
+    Add(infoBox_);
+    Add(tipsBox_);
+    for (Gtk::Label* label :
+         {&feedUrlLabel_, &authorNameLabel_, &emailAddressLabel_, &feedTitleLabel_,
+          &websiteUrlLabel_, &feedTagsLabel_, &feedDescriptionLabel_}) {
         label->set_xalign(0);
-        Add(*label, rect);
+        Add(*label);
     }
     // The fields and buttons in their tab order.
-    Add(feedUrl_, layout.feedUrl);
-    Add(authorName_, layout.authorName);
-    Add(emailAddress_, layout.emailAddress);
-    Add(feedTitle_, layout.feedTitle);
-    Add(websiteUrl_, layout.websiteUrl);
-    Add(feedTags_, layout.feedTags);
+    Add(feedUrl_);
+    Add(authorName_);
+    Add(emailAddress_);
+    Add(feedTitle_);
+    Add(websiteUrl_);
+    Add(feedTags_);
     feedDescription_.set_wrap_mode(Gtk::WrapMode::NONE);
     feedDescription_.set_accepts_tab(false);
     feedDescriptionScroll_.set_child(feedDescription_);
     feedDescriptionScroll_.set_has_frame(true);
-    Add(feedDescriptionScroll_, layout.feedDescription);
-    Add(validate_, layout.validate);
-    Add(delete_, layout.remove);
-    Add(next_, layout.next);
+    Add(feedDescriptionScroll_);
+    Add(validate_);
+    Add(delete_);
+    Add(next_);
     // Each field is named by the label beside it, for screen readers.
     const std::pair<Gtk::Label*, Gtk::Widget*> named[] = {
         {&feedUrlLabel_, &feedUrl_},
@@ -76,13 +73,13 @@ FeedInfoView::FeedInfoView(PageHost& host) : host_(host), logic_(host.state()) {
     for (size_t i = 0; i < tips_.size(); ++i) {
         tips_[i].set_text(kTips[i]);
         tips_[i].set_xalign(0);
-        Add(tips_[i], layout.tips[i]);
+        Add(tips_[i]);
     }
-    Add(fetchSpinner_, layout.fetchSpinner);
+    Add(fetchSpinner_);
     fetchStatus_.set_xalign(0);
     fetchStatus_.set_ellipsize(Pango::EllipsizeMode::END);
     fetchStatus_.set_selectable(false);
-    Add(fetchStatus_, layout.fetchStatus);
+    Add(fetchStatus_);
 
     TabInChildOrder();
     ShowFeedList();
@@ -122,6 +119,39 @@ FeedInfoView::FeedInfoView(PageHost& host) : host_(host), logic_(host.state()) {
 }
 
 FeedInfoView::~FeedInfoView() = default;
+
+void FeedInfoView::Arrange() {
+    const FeedInfoPageLayout layout = LayoutFeedInfoPage(BaseUnits());
+    const std::pair<Gtk::Widget*, PixelRect> places[] = {
+        {&infoBox_, layout.infoBox},
+        {&tipsBox_, layout.tipsBox},
+        {&feedUrlLabel_, layout.feedUrlLabel},
+        {&authorNameLabel_, layout.authorNameLabel},
+        {&emailAddressLabel_, layout.emailAddressLabel},
+        {&feedTitleLabel_, layout.feedTitleLabel},
+        {&websiteUrlLabel_, layout.websiteUrlLabel},
+        {&feedTagsLabel_, layout.feedTagsLabel},
+        {&feedDescriptionLabel_, layout.feedDescriptionLabel},
+        {&feedUrl_, layout.feedUrl},
+        {&authorName_, layout.authorName},
+        {&emailAddress_, layout.emailAddress},
+        {&feedTitle_, layout.feedTitle},
+        {&websiteUrl_, layout.websiteUrl},
+        {&feedTags_, layout.feedTags},
+        {&feedDescriptionScroll_, layout.feedDescription},
+        {&validate_, layout.validate},
+        {&delete_, layout.remove},
+        {&next_, layout.next},
+        {&fetchSpinner_, layout.fetchSpinner},
+        {&fetchStatus_, layout.fetchStatus},
+    };
+    for (const auto& [widget, rect] : places) {
+        Place(*widget, rect);
+    }
+    for (size_t i = 0; i < tips_.size(); ++i) {
+        Place(tips_[i], layout.tips[i]);
+    }
+}
 
 Gtk::Entry& FeedInfoView::feedUrlEntry() {
     return *feedUrl_.get_entry();

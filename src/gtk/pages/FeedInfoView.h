@@ -50,6 +50,7 @@ public:
     void OnFeedUrlLeft();
 
 private:
+    void Arrange();
     void ShowFields();
     void ShowFetchStatus();
     void ShowFeedList();

@@ -3,14 +3,15 @@
 #include <gdkmm/clipboard.h>
 #include <gdkmm/display.h>
 #include <giomm/menu.h>
+#include <gtkmm/cellrenderertext.h>
 
 #include "gtk/browser/WebKitBrowser.h"
 #include "gtk/widgets/AccessibleNames.h"
 #include "gtk/widgets/AppStyle.h"
-#include "gtk/widgets/Artwork.h"
 #include "gtk/widgets/KeyboardState.h"
 #include "gtk/widgets/MessageBox.h"
 #include "gtk/widgets/PageRankBar.h"
+#include "gtk/widgets/ScaledArtwork.h"
 #include "model/DisplayText.h"
 #include "pages/layout/SubmissionPageLayout.h"
 #include "pages/submission/AutoFillPass.h"
@@ -25,10 +26,11 @@ constexpr size_t kConnectPane = 1;
 constexpr size_t kSitePane = 2;
 constexpr size_t kHintPane = 3;
 
-std::array<Glib::RefPtr<Gdk::Texture>, 4> ButtonPictures(const std::string& name) {
-    return {LoadArtwork("browser-" + name + ".png"), LoadArtwork("browser-" + name + "-hover.png"),
-            LoadArtwork("browser-" + name + "-disabled.png"),
-            LoadArtwork("browser-" + name + "-pressed.png")};
+std::array<ScaledArtwork, 4> ButtonPictures(const std::string& name) {
+    return {ScaledArtwork("browser-" + name + ".png"),
+            ScaledArtwork("browser-" + name + "-hover.png"),
+            ScaledArtwork("browser-" + name + "-disabled.png"),
+            ScaledArtwork("browser-" + name + "-pressed.png")};
 }
 
 Glib::RefPtr<Gio::Menu> BuildPasteMenu() {
@@ -58,6 +60,10 @@ SubmissionView::SubmissionView(PageHost& host)
     add_css_class("feedcaster-page");
     Add(directoryBox_);
     Add(browserBox_);
+    // The list's names are cut short with an ellipsis rather than widening the box past "PR:".
+    if (auto* cell = dynamic_cast<Gtk::CellRendererText*>(directories_.get_first_cell())) {
+        cell->property_ellipsize() = Pango::EllipsizeMode::END;
+    }
     Add(directories_);
     rankLabel_.set_xalign(0);
     Add(rankLabel_);
@@ -73,11 +79,8 @@ SubmissionView::SubmissionView(PageHost& host)
         Add(*button);
     }
     Add(return_);
-    // The pane widths do not depend on the page's size.
-    const std::array<int, 4> paneWidths = LayoutSubmissionPage(0, 0).statusPaneWidths;
     for (size_t i = 0; i < panes_.size(); ++i) {
         panes_[i].set_xalign(0);
-        panes_[i].set_size_request(paneWidths[i], -1);
         panes_[i].set_ellipsize(Pango::EllipsizeMode::END);
         panes_[i].set_margin_start(4);
         if (i != kProgressPane) {
@@ -98,6 +101,8 @@ SubmissionView::SubmissionView(PageHost& host)
     }
     statusBar_.add_css_class("status-bar");
     Add(statusBar_);
+    // The page scrolls in a place smaller than it needs for its font.
+    FollowFont([](DialogBaseUnits units) { return SubmissionPageMinimumSize(units); });
     SetArrange([this](int width, int height) { Arrange(width, height); });
 
     directories_.signal_changed().connect([this] { OnDirectoryChosen(); });
@@ -380,7 +385,7 @@ void SubmissionView::ShowPasteMenu(double x, double y) {
 }
 
 void SubmissionView::Arrange(int width, int height) {
-    const SubmissionPageLayout layout = LayoutSubmissionPage(width, height);
+    const SubmissionPageLayout layout = LayoutSubmissionPage(width, height, BaseUnits());
     Place(directoryBox_, layout.directoryBox);
     Place(directories_, layout.directories);
     Place(rankLabel_, layout.rankLabel);
@@ -398,6 +403,14 @@ void SubmissionView::Arrange(int width, int height) {
         Place(*browserWidget_, layout.browser);
     }
     Place(statusBar_, layout.statusBar);
+    // The pane widths follow the font, not the page's size.
+    for (size_t i = 0; i < panes_.size(); ++i) {
+        int paneWidth = 0, ignored = 0;
+        panes_[i].get_size_request(paneWidth, ignored);
+        if (paneWidth != layout.statusPaneWidths[i]) {
+            panes_[i].set_size_request(layout.statusPaneWidths[i], -1);
+        }
+    }
 }
 
 void SubmissionView::DrawRankBar(const Cairo::RefPtr<Cairo::Context>& cairo, int width,

@@ -12,19 +12,22 @@
 namespace feedcaster {
 namespace {
 
-// The pages are laid out in pixels for a small dialog font, so the controls keep to that size.
+// The pages are laid out in dialog units of a small dialog font, so the controls keep to that
+// size: their smallest heights fit the layouts' frames at 1× text, and text buttons keep a small
+// padding, so that "Return" fits its frame on the narrowest page. Pop-ups use the same font.
 // Every colour follows the theme: odd directory rows carry a faint stripe of the text colour, and
 // new directories are bold; their red, the "New" count's and the selected rows' tint are chosen
-// against the theme in ThemeStyleSheet. The list's cells fill their
-// whole row so that the row colour reaches edge to edge.
+// against the theme in ThemeStyleSheet. The list's cells fill their whole row so that the row
+// colour reaches edge to edge.
 constexpr const char* kStyle = R"(
 window { font-size: 9pt; }
 .feedcaster-page, .feedcaster-popup, popover {
     font-family: "DejaVu Sans Condensed", sans-serif; font-size: 8pt; }
-.feedcaster-page entry { min-height: 22px; padding-top: 0; padding-bottom: 0; }
-.feedcaster-page button { min-height: 20px; padding-top: 1px; padding-bottom: 1px; }
+.feedcaster-page entry { min-height: 20px; padding-top: 0; padding-bottom: 0; }
+.feedcaster-page button { min-height: 18px; padding-top: 1px; padding-bottom: 1px; }
+.feedcaster-page button.text-button { padding-left: 8px; padding-right: 8px; }
 .feedcaster-page checkbutton { min-height: 16px; padding-top: 0; padding-bottom: 0; }
-.feedcaster-page dropdown > button { min-height: 18px; padding-top: 0; padding-bottom: 0; }
+.feedcaster-page dropdown > button { min-height: 17px; padding-top: 0; padding-bottom: 0; }
 columnview.directory-list > listview > row > cell { padding: 0; }
 .directory-cell { padding: 1px 4px; }
 .directory-cell.odd-row { background-color: alpha(currentColor, 0.05); }

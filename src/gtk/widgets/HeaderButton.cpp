@@ -4,7 +4,7 @@
 
 namespace feedcaster {
 
-HeaderButton::HeaderButton(Glib::RefPtr<Gdk::Texture> picture, const Glib::ustring& accessibleName)
+HeaderButton::HeaderButton(ScaledArtwork picture, const Glib::ustring& accessibleName)
     : Glib::ObjectBase("FeedcasterHeaderButton"),
       PressableArea(accessibleName, true),
       picture_(std::move(picture)) {
@@ -15,20 +15,16 @@ void HeaderButton::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
     if (!picture_) {
         return;
     }
-    // Unscaled, cut to the button's own area.
+    // At its own size, cut to the button's own area.
     snapshot->push_clip(Gdk::Rectangle(0, 0, get_width(), get_height()));
-    snapshot->append_texture(picture_,
-                             Gdk::Rectangle(PictureOffset(), PictureOffset(), picture_->get_width(),
-                                            picture_->get_height()));
+    picture_.Draw(snapshot, *this, PictureOffset(), PictureOffset());
     snapshot->pop();
 }
 
 void HeaderButton::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural,
                                  int& minimumBaseline, int& naturalBaseline) const {
     minimum = 0;
-    natural = !picture_                                     ? 0
-              : orientation == Gtk::Orientation::HORIZONTAL ? picture_->get_width()
-                                                            : picture_->get_height();
+    natural = orientation == Gtk::Orientation::HORIZONTAL ? picture_.width() : picture_.height();
     minimumBaseline = naturalBaseline = -1;
 }
 

@@ -4,8 +4,7 @@
 
 namespace feedcaster {
 
-ImageButton::ImageButton(std::array<Glib::RefPtr<Gdk::Texture>, 4> pictures,
-                         const Glib::ustring& tooltip)
+ImageButton::ImageButton(std::array<ScaledArtwork, 4> pictures, const Glib::ustring& tooltip)
     : Glib::ObjectBase("FeedcasterImageButton"),
       PressableArea(tooltip, false),
       pictures_(std::move(pictures)) {}
@@ -21,23 +20,17 @@ ImageButton::Picture ImageButton::CurrentPicture() const {
 }
 
 void ImageButton::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
-    const auto& picture = pictures_[CurrentPicture()];
-    if (!picture) {
-        return;
-    }
-    // Centred, unscaled.
-    const int x = (get_width() - picture->get_width()) / 2;
-    const int y = (get_height() - picture->get_height()) / 2;
-    snapshot->append_texture(picture,
-                             Gdk::Rectangle(x, y, picture->get_width(), picture->get_height()));
+    ScaledArtwork& picture = pictures_[CurrentPicture()];
+    // Centred, at its own size.
+    picture.Draw(snapshot, *this, (get_width() - picture.width()) / 2,
+                 (get_height() - picture.height()) / 2);
 }
 
 void ImageButton::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural,
                                 int& minimumBaseline, int& naturalBaseline) const {
     const auto& picture = pictures_[kNormal];
-    minimum = natural = !picture                                      ? 0
-                        : orientation == Gtk::Orientation::HORIZONTAL ? picture->get_width()
-                                                                      : picture->get_height();
+    minimum = natural =
+        orientation == Gtk::Orientation::HORIZONTAL ? picture.width() : picture.height();
     minimumBaseline = naturalBaseline = -1;
 }
 

@@ -4,8 +4,13 @@
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/popover.h>
 #include <gtkmm/root.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/settings.h>
+#include <gtkmm/viewport.h>
 
 #include <algorithm>
+
+#include "gtk/widgets/MeasureFont.h"
 
 namespace feedcaster {
 
@@ -58,6 +63,25 @@ void PixelLayout::SetMinimumSize(int width, int height) {
     queue_resize();
 }
 
+void PixelLayout::FollowFont(MinimumSize minimumSize) {
+    followedMinimum_ = std::move(minimumSize);
+    if (auto settings = Gtk::Settings::get_default()) {
+        // The style follows the new resolution before the next layout, which measures the font
+        // anew; the layout itself is only told to run again.
+        settings->property_gtk_xft_dpi().signal_changed().connect(
+            sigc::mem_fun(*this, &PixelLayout::OnTextScaleChanged));
+    }
+    queue_resize();
+}
+
+DialogBaseUnits PixelLayout::BaseUnits() const {
+    return BaseUnitsOf(MeasureFont(*this));
+}
+
+void PixelLayout::OnTextScaleChanged() {
+    queue_resize();
+}
+
 void PixelLayout::TabInChildOrder() {
     auto keys = Gtk::EventControllerKey::create();
     // Seen before the focused control, which may have a use of its own for Tab. The outermost
@@ -95,12 +119,34 @@ Gtk::Widget* PixelLayout::FocusHolder() {
     return nullptr;
 }
 
+namespace {
+
+// The layout that `child` is or that it scrolls (a page in its scrolled window); null when it
+// is neither.
+PixelLayout* LayoutIn(Gtk::Widget* child) {
+    for (int depth = 0; child && depth < 3; ++depth) {
+        if (auto* layout = dynamic_cast<PixelLayout*>(child)) {
+            return layout;
+        }
+        if (auto* scrolled = dynamic_cast<Gtk::ScrolledWindow*>(child)) {
+            child = scrolled->get_child();
+        } else if (auto* viewport = dynamic_cast<Gtk::Viewport*>(child)) {
+            child = viewport->get_child();
+        } else {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 bool PixelLayout::FocusIsInOwnTabChild() {
     Gtk::Widget* holder = FocusHolder();
     if (holder && holder == ownTab_) {
         return true;
     }
-    auto* inner = dynamic_cast<PixelLayout*>(holder);
+    PixelLayout* inner = LayoutIn(holder);
     return inner && inner->FocusIsInOwnTabChild();
 }
 
@@ -116,7 +162,7 @@ bool PixelLayout::FocusStep(bool backward, bool fromStart) {
     if (!fromStart) {
         const auto holder = std::find(order.begin(), order.end(), FocusHolder());
         if (holder != order.end()) {
-            if (auto* inner = dynamic_cast<PixelLayout*>(*holder);
+            if (PixelLayout* inner = LayoutIn(*holder);
                 inner && inner->FocusStep(backward, false)) {
                 return true;
             }
@@ -130,7 +176,7 @@ bool PixelLayout::FocusStep(bool backward, bool fromStart) {
         if (!child->get_visible() || !child->get_sensitive()) {
             continue;
         }
-        auto* inner = dynamic_cast<PixelLayout*>(child);
+        PixelLayout* inner = LayoutIn(child);
         if (inner ? inner->FocusStep(backward, true) : child->child_focus(direction)) {
             return true;
         }
@@ -144,8 +190,12 @@ Gtk::SizeRequestMode PixelLayout::get_request_mode_vfunc() const {
 
 void PixelLayout::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural,
                                 int& minimumBaseline, int& naturalBaseline) const {
+    PixelSize smallest{minimumWidth_, minimumHeight_};
+    if (followedMinimum_) {
+        smallest = followedMinimum_(BaseUnits());
+    }
     minimum = natural =
-        orientation == Gtk::Orientation::HORIZONTAL ? minimumWidth_ : minimumHeight_;
+        orientation == Gtk::Orientation::HORIZONTAL ? smallest.width : smallest.height;
     minimumBaseline = naturalBaseline = -1;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "pages/layout/DialogBaseUnits.h"
 #include "pages/layout/PixelRect.h"
 
 namespace feedcaster {
@@ -12,7 +13,8 @@ namespace feedcaster {
 // A container that puts each child at a rectangle in pixels. On every size change it first asks
 // its arrange function, which works the rectangles out from the new size (the pages' pure layout
 // functions), then gives every child exactly its rectangle, or the child's minimum when that is
-// larger.
+// larger. A page's layout follows its font: BaseUnits measures it, and a layout that follows the
+// font is measured and arranged again when the desktop's text scaling changes.
 class PixelLayout : public Gtk::Widget {
 public:
     using Arrange = std::function<void(int width, int height)>;
@@ -36,6 +38,12 @@ public:
     void KeepOwnTab(Gtk::Widget& child) { ownTab_ = &child; }
     // The smallest size the layout asks of its parent.
     void SetMinimumSize(int width, int height);
+    // Makes the layout follow its font: its smallest size is `minimumSize` of the font's base
+    // units, and it is measured and arranged again when the text scaling (gtk-xft-dpi) changes.
+    using MinimumSize = std::function<PixelSize(DialogBaseUnits)>;
+    void FollowFont(MinimumSize minimumSize);
+    // The base units of the layout's own font as it is drawn now.
+    DialogBaseUnits BaseUnits() const;
 
 protected:
     Gtk::SizeRequestMode get_request_mode_vfunc() const override;
@@ -51,6 +59,7 @@ private:
     Gtk::Widget* FocusHolder();
     // Whether the focus is in a child, here or in a layout inside, that keeps its own Tab.
     bool FocusIsInOwnTabChild();
+    void OnTextScaleChanged();
 
     struct Child {
         Gtk::Widget* widget;
@@ -61,6 +70,7 @@ private:
     Arrange arrange_;
     int minimumWidth_ = 0;
     int minimumHeight_ = 0;
+    MinimumSize followedMinimum_;
 };
 
 }  // namespace feedcaster

@@ -6,7 +6,6 @@
 
 #include "gtk/widgets/AccessibleNames.h"
 #include "gtk/widgets/AppStyle.h"
-#include "gtk/widgets/Artwork.h"
 #include "gtk/widgets/MessageBox.h"
 #include "model/DataDirectory.h"
 #include "model/StartupMessages.h"
@@ -28,10 +27,11 @@ MainWindow::MainWindow(MainWindowOptions options)
       startupReport_(LoadAndStartUpdate()),
       profileKeeper_(DataFilePath(options_.paths.dataDirectory, kProfilesFileName),
                      state_.profileStore, !startupReport_.profilesUnreadable.has_value()),
-      band_(LoadArtwork("header.png")),
-      help_(LoadArtwork("help.png"), "HELP"),
-      support_(LoadArtwork("support.png"), "SUPPORT"),
-      version_(LoadArtwork("version.png"), "VERSION"),
+      band_(ScaledArtwork("header.png")),
+      logo_(ScaledArtwork("logo.png")),
+      help_(ScaledArtwork("help.png"), "HELP"),
+      support_(ScaledArtwork("support.png"), "SUPPORT"),
+      version_(ScaledArtwork("version.png"), "VERSION"),
       feedInfoPage_(*this),
       directoryPage_(*this),
       submissionPage_(*this) {
@@ -40,8 +40,6 @@ MainWindow::MainWindow(MainWindowOptions options)
     set_icon_name("orvanta-feedcaster");
     set_default_size(kMinimumWindowWidth, 560);
 
-    logo_.set_paintable(LoadArtwork("logo.png"));
-    logo_.set_can_shrink(false);
     logo_.set_cursor("pointer");
     logo_.set_tooltip_text(VendorSiteAddress());
     auto logoClick = Gtk::GestureClick::create();
@@ -53,6 +51,7 @@ MainWindow::MainWindow(MainWindowOptions options)
     SetAccessibleName(logo_, kLogoLinkName);
     logo_.set_focusable(true);
     logo_.add_css_class("pressable");
+    logo_.add_css_class("pressable-link");
     logo_.add_css_class("header-button");
     auto logoKeys = Gtk::EventControllerKey::create();
     logoKeys->signal_key_pressed().connect(
@@ -69,10 +68,15 @@ MainWindow::MainWindow(MainWindowOptions options)
     support_.signal_clicked().connect([this] { OpenAddress(ContactPageAddress()); });
     version_.signal_clicked().connect([this] { OnVersion(); });
 
-    // The pages first, the header on top of them.
-    layout_.Add(feedInfoPage_);
-    layout_.Add(directoryPage_);
-    layout_.Add(submissionPage_);
+    // The pages first, the header on top of them. A page that needs more room than the window
+    // leaves it scrolls; the feed page stays centred in its scrolled window when that is wider.
+    feedInfoPage_.set_halign(Gtk::Align::CENTER);
+    const std::array<Gtk::Widget*, 3> pages = {&feedInfoPage_, &directoryPage_, &submissionPage_};
+    for (size_t i = 0; i < pages.size(); ++i) {
+        pageScrollers_[i].set_child(*pages[i]);
+        pageScrollers_[i].set_has_frame(false);
+        layout_.Add(pageScrollers_[i]);
+    }
     layout_.Add(band_);
     layout_.Add(logo_);
     layout_.Add(help_);
@@ -152,15 +156,15 @@ void MainWindow::TellStartupProblems() {
 
 void MainWindow::Arrange(int width, int height) {
     const MainWindowLayout layout =
-        LayoutMainWindow(width, height, LayoutFeedInfoPage().page.width);
+        LayoutMainWindow(width, height, LayoutFeedInfoPage(feedInfoPage_.BaseUnits()).page.width);
     layout_.Place(band_, layout.headerBand);
     layout_.Place(logo_, layout.logo);
     layout_.Place(help_, layout.helpButton);
     layout_.Place(support_, layout.supportButton);
     layout_.Place(version_, layout.versionButton);
-    layout_.Place(feedInfoPage_, layout.feedInfoPage);
-    layout_.Place(directoryPage_, layout.directoryPage);
-    layout_.Place(submissionPage_, layout.submissionPage);
+    layout_.Place(pageScroller(Page::kFeedInfo), layout.feedInfoPage);
+    layout_.Place(pageScroller(Page::kDirectories), layout.directoryPage);
+    layout_.Place(pageScroller(Page::kSubmission), layout.submissionPage);
 }
 
 void MainWindow::ShowPage(Page page) {
@@ -170,9 +174,11 @@ void MainWindow::ShowPage(Page page) {
     Gtk::Widget* pages[] = {&feedInfoPage_, &directoryPage_, &submissionPage_};
     const int shown = static_cast<int>(change.visible) - 1;
     pages[shown]->set_visible(true);
+    pageScrollers_[shown].set_visible(true);
     for (int i = 0; i < 3; ++i) {
         if (i != shown) {
             pages[i]->set_visible(false);
+            pageScrollers_[i].set_visible(false);
         }
     }
     if (change.visible == Page::kDirectories) {
@@ -193,6 +199,10 @@ void MainWindow::ShowPage(Page page) {
         case WindowSizeChange::kKeep:
             break;
     }
+}
+
+Gtk::ScrolledWindow& MainWindow::pageScroller(Page page) {
+    return pageScrollers_[static_cast<size_t>(page) - 1];
 }
 
 void MainWindow::OpenAddress(const std::string& address) {

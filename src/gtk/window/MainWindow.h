@@ -2,7 +2,7 @@
 
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/box.h>
-#include <gtkmm/picture.h>
+#include <gtkmm/scrolledwindow.h>
 
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@
 #include "gtk/pages/FeedInfoView.h"
 #include "gtk/pages/PageHost.h"
 #include "gtk/pages/SubmissionView.h"
+#include "gtk/widgets/ArtworkPicture.h"
 #include "gtk/widgets/HeaderButton.h"
 #include "gtk/widgets/LinkLabel.h"
 #include "gtk/widgets/PixelLayout.h"
@@ -66,13 +67,16 @@ public:
     HeaderButton& helpButton() { return help_; }
     HeaderButton& supportButton() { return support_; }
     HeaderButton& versionButton() { return version_; }
-    Gtk::Widget& logo() { return logo_; }
+    ArtworkPicture& logo() { return logo_; }
+    HeaderBand& headerBand() { return band_; }
     FeedInfoView& feedInfoPage() { return feedInfoPage_; }
     DirectoryView& directoryPage() { return directoryPage_; }
     SubmissionView& submissionPage() { return submissionPage_; }
     // The version dialog once it has been shown; null before.
     VersionDialog* versionDialog() { return versionDialog_.get(); }
     PixelLayout& layout() { return layout_; }
+    // The scrolled window that holds `page`: a page scrolls in a window smaller than it needs.
+    Gtk::ScrolledWindow& pageScroller(Page page);
 
 private:
     bool OnCloseRequest();
@@ -104,13 +108,15 @@ private:
 
     PixelLayout layout_;
     HeaderBand band_;
-    Gtk::Picture logo_;
+    ArtworkPicture logo_;
     HeaderButton help_;
     HeaderButton support_;
     HeaderButton version_;
     FeedInfoView feedInfoPage_;
     DirectoryView directoryPage_;
     SubmissionView submissionPage_;
+    // The pages, each in a scrolled window of its own, in the order of Page.
+    std::array<Gtk::ScrolledWindow, 3> pageScrollers_;
     std::unique_ptr<VersionDialog> versionDialog_;
 };
 

@@ -11,21 +11,6 @@ int Remaining(int total, int taken) {
     return std::max(0, total - taken);
 }
 
-// value * numerator / denominator, rounded down also for negative values.
-int ScaleDown(int value, int numerator, int denominator) {
-    const long long scaled = static_cast<long long>(value) * numerator;
-    long long quotient = scaled / denominator;
-    if (scaled % denominator != 0 && scaled < 0) {
-        --quotient;
-    }
-    return static_cast<int>(quotient);
-}
-
-// The dialog font's base units: a dialog unit is a quarter of the average character width and
-// an eighth of the character height.
-constexpr int kBaseUnitX = 6;
-constexpr int kBaseUnitY = 13;
-
 // A label's place in dialog units: just above its field, as wide as the field.
 PixelRect LabelAbove(const PixelRect& fieldDialogUnits) {
     return {fieldDialogUnits.x, fieldDialogUnits.y - 10, fieldDialogUnits.width, 8};
@@ -39,9 +24,10 @@ MainWindowLayout LayoutMainWindow(int clientWidth, int clientHeight, int feedInf
     MainWindowLayout layout;
     layout.headerBand = {0, 0, W, kHeaderHeight};
     layout.logo = {0, 0, 143, kHeaderHeight};
-    // Centred; further left than the window's edge when the window is narrower than the page.
-    layout.feedInfoPage = {(W - feedInfoPageWidth) / 2, kHeaderHeight, feedInfoPageWidth,
-                           Remaining(H, kHeaderHeight)};
+    // Centred; from the left edge to the right one when the window is narrower than the page,
+    // which then scrolls.
+    layout.feedInfoPage = {std::max(0, (W - feedInfoPageWidth) / 2), kHeaderHeight,
+                           std::min(W, feedInfoPageWidth), Remaining(H, kHeaderHeight)};
     layout.directoryPage = {0, kHeaderHeight + 5, W, Remaining(H, kHeaderHeight + 5)};
     layout.submissionPage = {0, kHeaderHeight, W, Remaining(H, kHeaderHeight)};
     constexpr int kButtonTop = 25;
@@ -53,13 +39,14 @@ MainWindowLayout LayoutMainWindow(int clientWidth, int clientHeight, int feedInf
     return layout;
 }
 
-PixelRect DialogUnitsToPixels(PixelRect dialogUnits) {
-    return {ScaleDown(dialogUnits.x, kBaseUnitX, 4), ScaleDown(dialogUnits.y, kBaseUnitY, 8),
-            ScaleDown(dialogUnits.width, kBaseUnitX, 4),
-            ScaleDown(dialogUnits.height, kBaseUnitY, 8)};
+PixelRect DialogUnitsToPixels(PixelRect dialogUnits, DialogBaseUnits units) {
+    return {ScaleRoundingDown(dialogUnits.x, units.x, 4),
+            ScaleRoundingDown(dialogUnits.y, units.y, 8),
+            ScaleRoundingDown(dialogUnits.width, units.x, 4),
+            ScaleRoundingDown(dialogUnits.height, units.y, 8)};
 }
 
-FeedInfoPageLayout LayoutFeedInfoPage() {
+FeedInfoPageLayout LayoutFeedInfoPage(DialogBaseUnits units) {
     // The feed URL box is a drop-down: its visible part is one edit line high.
     constexpr PixelRect kFeedUrl{20, 33, 324, 14};
     constexpr PixelRect kAuthorName{20, 61, 233, 14};
@@ -71,7 +58,9 @@ FeedInfoPageLayout LayoutFeedInfoPage() {
     constexpr int kTipWidth = 380;
     constexpr int kTipHeight = 8;
 
-    const auto px = DialogUnitsToPixels;
+    const auto px = [units](PixelRect dialogUnits) {
+        return DialogUnitsToPixels(dialogUnits, units);
+    };
     FeedInfoPageLayout layout;
     layout.page = px({0, 0, 524, 301});
     layout.infoBox = px({10, 7, 505, 213});

@@ -12,4 +12,12 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
+// A size in pixels.
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const PixelSize&) const = default;
+};
+
 }  // namespace feedcaster

@@ -2,13 +2,15 @@
 
 #include <array>
 
+#include "pages/layout/DialogBaseUnits.h"
 #include "pages/layout/PixelRect.h"
 
 namespace feedcaster {
 
-// The submission page's pixel layout, a pure function of the page's size. The "Directory" and
-// "Browser" boxes keep their place at the top left; the "Return" button keeps its distance from
-// the right edge; the web view and the status bar take the rest of the page.
+// The submission page's pixel layout, a pure function of the page's size and the base units of
+// its font (the literals are pixels at the reference units; other units scale them). The
+// "Directory" and "Browser" boxes keep their place at the top left; the "Return" button keeps
+// its distance from the right edge; the web view and the status bar take the rest of the page.
 struct SubmissionPageLayout {
     // The "Directory" box and what it holds.
     PixelRect directoryBox;
@@ -29,6 +31,11 @@ struct SubmissionPageLayout {
     // is wider than any page, so that it takes whatever the others leave.
     std::array<int, 4> statusPaneWidths{};
 };
-SubmissionPageLayout LayoutSubmissionPage(int width, int height);
+SubmissionPageLayout LayoutSubmissionPage(int width, int height,
+                                          DialogBaseUnits units = kReferenceBaseUnits);
+
+// The smallest size at which "Return" keeps its smallest width beside the "Browser" box and the
+// web view a height of its own; in a smaller place the page scrolls.
+PixelSize SubmissionPageMinimumSize(DialogBaseUnits units = kReferenceBaseUnits);
 
 }  // namespace feedcaster

@@ -9,10 +9,10 @@
 #include <gtkmm/dropdown.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/init.h>
-#include <gtkmm/picture.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/textview.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -109,8 +109,16 @@ std::unique_ptr<GdkTexture, ObjectDeleter> RenderWidget(Gtk::Widget& widget) {
     if (!node) {
         return nullptr;
     }
-    const graphene_rect_t bounds =
-        GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
+    // One image pixel per screen pixel: the logical drawing scaled by the scale factor.
+    const int scale = std::max(1, widget.get_scale_factor());
+    if (scale > 1) {
+        std::unique_ptr<GskTransform, decltype(&gsk_transform_unref)> transform(
+            gsk_transform_scale(nullptr, static_cast<float>(scale), static_cast<float>(scale)),
+            &gsk_transform_unref);
+        node.reset(gsk_transform_node_new(node.get(), transform.get()));
+    }
+    const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width * scale),
+                                                      static_cast<float>(height * scale));
     return std::unique_ptr<GdkTexture, ObjectDeleter>(
         gsk_renderer_render_texture(gtk_native_get_renderer(native), node.get(), &bounds));
 }
@@ -211,7 +219,7 @@ void CheckControl(Gtk::Widget& widget, std::vector<std::string>& misnamed) {
         misnamed.push_back(what + ": no name");
     }
     if (widget.has_css_class("pressable")) {
-        const bool link = dynamic_cast<Gtk::Picture*>(&widget) != nullptr;
+        const bool link = widget.has_css_class("pressable-link");
         const GtkAccessibleRole role = link ? GTK_ACCESSIBLE_ROLE_LINK : GTK_ACCESSIBLE_ROLE_BUTTON;
         if (!gtk_test_accessible_has_role(accessible, role)) {
             misnamed.push_back(what + (link ? ": not a link" : ": not a button"));

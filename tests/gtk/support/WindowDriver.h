@@ -38,7 +38,8 @@ Gtk::MessageDialog* OpenMessageDialog();
 // The text of a message dialog (its primary text).
 std::string MessageText(Gtk::MessageDialog& dialog);
 
-// Draws `widget` as it is on screen into a PNG file; false when it has no size yet.
+// Draws `widget` as it is on screen into a PNG file, at its screen's scale factor (a window of
+// 900 × 620 at scale 2 gives an image of 1800 × 1240 pixels); false when it has no size yet.
 bool SaveAsPng(Gtk::Widget& widget, const std::filesystem::path& file);
 
 // The pixels of `widget` as it is drawn on screen, row by row, 8-bit R, G, B, A each; empty when
@@ -58,7 +59,7 @@ bool PressKey(Gtk::Widget& widget, guint key);
 // screen reader could not name or would announce with the wrong role, each described by its
 // type and place; empty when every one is right. A control is named by an accessible label, a
 // labelled-by relation or, for buttons and check boxes, their own text; a picture button must be
-// a button, and a picture that opens an address a link.
+// a button, and a picture that opens an address (style class "pressable-link") a link.
 std::vector<std::string> MisnamedControls(Gtk::Widget& layout);
 
 // Clicks a widget's GestureClick the way a mouse would: press and release at (x, y) with the

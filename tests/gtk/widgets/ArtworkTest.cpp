@@ -57,6 +57,11 @@ std::vector<Image> Images() {
                                  {"logo.png", 143, 50},      {"header.png", 150, 50},
                                  {"help.png", 60, 25},       {"support.png", 60, 25},
                                  {"version.png", 60, 25}};
+    // The header's pictures at twice their size for high-density screens.
+    for (const Image& header : std::vector<Image>(images.begin() + 2, images.end())) {
+        images.push_back({header.name.substr(0, header.name.size() - 4) + "@2x.png",
+                          header.width * 2, header.height * 2});
+    }
     // The browser buttons in their four states, at 17x17 and twice that for high-density screens.
     for (const char* button : {"back", "forward", "stop", "reload"}) {
         for (const char* state : {"", "-hover", "-disabled", "-pressed"}) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -59,7 +60,9 @@ TEST(LayoutMainWindow, PagesFillTheWindowBelowTheHeaderAndTheFeedPageStaysCentre
             EXPECT_GE(page.y, kHeaderHeight);
             EXPECT_EQ(page.y + page.height, c.height);
         }
-        EXPECT_EQ(layout.feedInfoPage.width, kFeedPageWidth);
+        // A window narrower than the page shows it from its left edge, and the page scrolls.
+        EXPECT_EQ(layout.feedInfoPage.width, std::min(c.width, kFeedPageWidth));
+        EXPECT_GE(layout.feedInfoPage.x, 0);
         const int rightMargin = c.width - (layout.feedInfoPage.x + layout.feedInfoPage.width);
         EXPECT_LE(std::abs(rightMargin - layout.feedInfoPage.x), 1);
         for (const PixelRect& page : {layout.directoryPage, layout.submissionPage}) {

@@ -116,8 +116,15 @@ TEST(SubmissionPageLayout, TheBrowserAndTheStatusBarTakeTheRestOfThePage) {
                                              layout.browserBox.y + layout.browserBox.height));
         EXPECT_LE(layout.browser.x, 1);
         EXPECT_GE(layout.browser.x + layout.browser.width, width - 1);
-        // "Return" keeps its distance from the right edge.
-        EXPECT_EQ(layout.returnButton.x + layout.returnButton.width, width - 25);
+        // "Return" keeps its distance from the right edge, except on the narrowest pages, where
+        // it keeps the width its text needs and comes nearer the edge.
+        const int returnRight = layout.returnButton.x + layout.returnButton.width;
+        if (width >= 730 + 54 + 25) {
+            EXPECT_EQ(returnRight, width - 25);
+        } else {
+            EXPECT_EQ(layout.returnButton.width, 54);
+            EXPECT_LE(returnRight, width - 5);
+        }
     }
     // Only the web view, the status bar and "Return" follow the page's size.
     const SubmissionPageLayout small = LayoutSubmissionPage(900, 400);
