@@ -10,7 +10,8 @@ namespace {
 
 // The pages are laid out in pixels for a small dialog font, so the controls keep to that size.
 // Odd directory rows are a shade off white, new directories red, and the "New" count red while
-// above 0; the list's cells fill their whole row so that the row colour reaches edge to edge.
+// above 0; the list's cells fill their whole row so that the row colour reaches edge to edge. The
+// tag of a directory with taught fields is white on a mid blue, which reads on light and dark rows.
 constexpr const char* kStyle = R"(
 window { font-size: 9pt; }
 .feedcaster-page { font-family: "DejaVu Sans Condensed", sans-serif; font-size: 8pt; }
@@ -24,6 +25,9 @@ columnview.directory-list > listview > row > cell { padding: 0; }
 columnview.directory-list > listview > row:selected .directory-cell { background-color: transparent; }
 .directory-cell.new-directory label { color: rgb(255, 0, 0); }
 label.report-count-highlighted { color: rgb(255, 0, 0); }
+.directory-cell label.taught-marker, .directory-cell.new-directory label.taught-marker {
+  font-size: 7pt; color: white; background-color: rgb(28, 113, 216);
+  border-radius: 3px; padding: 0 3px; margin-left: 4px; }
 )";
 
 }  // namespace

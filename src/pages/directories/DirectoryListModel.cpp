@@ -324,6 +324,19 @@ std::vector<size_t> DirectoryListModel::RefreshSubmittedMarks(const DirectoryDat
     return changed;
 }
 
+std::vector<size_t> DirectoryListModel::RefreshTaughtMarks(const TaughtHints& taught) {
+    std::vector<size_t> changed;
+    for (size_t position = 0; position < rows_.size(); ++position) {
+        DirectoryRow& row = rows_[position];
+        const bool hasHints = taught.HasHints(row.name);
+        if (row.taught != hasHints) {
+            row.taught = hasHints;
+            changed.push_back(position);
+        }
+    }
+    return changed;
+}
+
 std::vector<size_t> DirectoryListModel::Sort(DirectoryColumn column,
                                              const std::vector<size_t>& selectedPositions) {
     std::vector<bool> selected(rows_.size(), false);
