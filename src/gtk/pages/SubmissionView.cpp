@@ -369,8 +369,8 @@ void SubmissionView::RememberFocusedField(MenuCommand command, std::function<voi
         return;
     }
     const LifetimeGuard::Token alive = lifetime_.token();
-    browser_->ReadActiveElement([this, alive, command, finish, dirName = directory->dirName](
-                                    std::optional<FormElement> focused) {
+    browser_->ReadActiveElement([this, alive, command, finish,
+                                 dirName = directory->dirName](std::optional<FormElement> focused) {
         if (!alive.alive()) {
             return;
         }
