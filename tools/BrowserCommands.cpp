@@ -13,6 +13,7 @@
 #include "pages/submission/FormFiller.h"
 #include "pages/submission/HintCheck.h"
 #include "pages/submission/NavigationPolicy.h"
+#include "pages/submission/TaughtHintsFile.h"
 #include "store/DirectoryDatabase.h"
 #include "store/FeedProfileStore.h"
 
@@ -164,6 +165,24 @@ const DirectoryRecord* FindDirectory(const DirectoryDatabase& database, std::str
     return nullptr;
 }
 
+// The fields taught in the hints file `file` (a hints.ini) names, nothing taught without one; the
+// file's error when it cannot be read. Damaged lines are left out and counted on standard error.
+Result<TaughtHints> TaughtHintsOption(const std::string* file, ToolStreams& streams,
+                                      std::string_view command) {
+    if (!file) {
+        return TaughtHints{};
+    }
+    auto read = LoadTaughtHints(*file);
+    if (!read) {
+        return read.error();
+    }
+    if (read->damagedLines > 0) {
+        streams.err << "feedcaster-tool " << command << ": " << *file << ": " << read->damagedLines
+                    << " damaged line(s) left out\n";
+    }
+    return std::move(read->hints);
+}
+
 nlohmann::ordered_json FieldsJson(const std::optional<DocumentSnapshot>& snapshot) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::array();
     if (snapshot) {
@@ -179,8 +198,8 @@ nlohmann::ordered_json FieldsJson(const std::optional<DocumentSnapshot>& snapsho
 
 int Fill(const std::vector<std::string>& args, ToolStreams& streams) {
     std::string problem;
-    const auto parsed =
-        ParseArguments(args, {"--db", "--profiles", "--feed", "--dir", "--page"}, problem);
+    const auto parsed = ParseArguments(
+        args, {"--db", "--profiles", "--feed", "--dir", "--page", "--hints"}, problem);
     if (!parsed) {
         return UsageError(streams, "fill", problem);
     }
@@ -192,7 +211,7 @@ int Fill(const std::vector<std::string>& args, ToolStreams& streams) {
     if (!databaseFile || !profilesFile || !feedUrl || !dirName || !parsed->positional.empty()) {
         return UsageError(streams, "fill",
                           "expects --db DFS --profiles FEEDINFO --feed URL --dir NAME and an "
-                          "optional --page URL");
+                          "optional --page URL and --hints HINTS");
     }
     const auto load = ReadDirectoryDatabase(*databaseFile, 0);
     if (!load) {
@@ -211,6 +230,10 @@ int Fill(const std::vector<std::string>& args, ToolStreams& streams) {
     if (!profile) {
         return UsageError(streams, "fill", "no feed '" + *feedUrl + "' in " + *profilesFile);
     }
+    const auto taught = TaughtHintsOption(parsed->Last("--hints"), streams, "fill");
+    if (!taught) {
+        return FileFailure(streams, taught.error().Message());
+    }
     if (!StartToolkit(streams, "fill")) {
         return kExitFileError;
     }
@@ -222,7 +245,7 @@ int Fill(const std::vector<std::string>& args, ToolStreams& streams) {
     if (page || IsNavigableAddress(url)) {
         HiddenPage hidden;
         loaded = hidden.Load(url);
-        if (loaded && hidden.AutoFill(*directory, *profile)) {
+        if (loaded && hidden.AutoFill(EffectiveRecord(*directory, *taught), *profile)) {
             after = hidden.Snapshot();
         }
         if (hidden.downloadRefused()) {
@@ -248,17 +271,23 @@ nlohmann::ordered_json HintsJson(const std::vector<HintPresence>& hints) {
 
 int Check(const std::vector<std::string>& args, ToolStreams& streams) {
     std::string problem;
-    const auto parsed = ParseArguments(args, {"--db", "--dir"}, problem);
+    const auto parsed = ParseArguments(args, {"--db", "--dir", "--hints"}, problem);
     if (!parsed) {
         return UsageError(streams, "check", problem);
     }
     const std::string* databaseFile = parsed->Last("--db");
     if (!databaseFile || !parsed->positional.empty()) {
-        return UsageError(streams, "check", "expects --db DFS and any number of --dir NAME");
+        return UsageError(streams, "check",
+                          "expects --db DFS, any number of --dir NAME and an optional --hints "
+                          "HINTS");
     }
     const auto load = ReadDirectoryDatabase(*databaseFile, 0);
     if (!load) {
         return FileFailure(streams, load.error().Message());
+    }
+    const auto taught = TaughtHintsOption(parsed->Last("--hints"), streams, "check");
+    if (!taught) {
+        return FileFailure(streams, taught.error().Message());
     }
     std::vector<const DirectoryRecord*> directories;
     if (const auto named = parsed->options.find("--dir"); named != parsed->options.end()) {
@@ -293,11 +322,11 @@ int Check(const std::vector<std::string>& args, ToolStreams& streams) {
             }
         }
         const std::vector<FormElement> none;
-        PrintJsonLine(
-            streams.out,
-            {{"dirName", directory->dirName},
-             {"loaded", loaded},
-             {"hints", HintsJson(CheckHints(snapshot ? snapshot->elements : none, *directory))}});
+        PrintJsonLine(streams.out,
+                      {{"dirName", directory->dirName},
+                       {"loaded", loaded},
+                       {"hints", HintsJson(CheckHints(snapshot ? snapshot->elements : none,
+                                                      EffectiveRecord(*directory, *taught)))}});
     }
     return kExitSuccess;
 }
@@ -306,7 +335,8 @@ int Check(const std::vector<std::string>& args, ToolStreams& streams) {
 
 const std::vector<ToolCommand>& BrowserCommands() {
     static const std::vector<ToolCommand> commands = {
-        {"fill", "fill --db DFS --profiles FEEDINFO --feed URL --dir NAME [--page URL]",
+        {"fill",
+         "fill --db DFS --profiles FEEDINFO --feed URL --dir NAME [--page URL] [--hints HINTS]",
          "Loads the submission address of the directory NAME from DFS (a dfs.dat), or the page "
          "URL given, in a web view that is never shown, waits up to 30 seconds for the document "
          "to complete and runs one auto-fill pass as the submission page does, with the feed URL "
@@ -316,17 +346,20 @@ const std::vector<ToolCommand>& BrowserCommands() {
          "document order, as {\"tag\", \"type\", \"name\", \"value\"} after the pass. \"loaded\" "
          "is false when the address is one the program refuses (only without --page), the load "
          "failed or it did not complete in time; a page with an HTTP error status still loads. "
+         "With --hints, the fields taught in HINTS (a hints.ini) count before the list's hints "
+         "of their kind, as in the program. "
          "Downloads are never saved; a page that tries one is named on standard error. Needs a "
          "display (xvfb-run works); exit status 1 when none can be opened.",
          Fill},
-        {"check", "check --db DFS [--dir NAME]...",
+        {"check", "check --db DFS [--dir NAME]... [--hints HINTS]",
          "Loads the submission address of each directory NAME of DFS (every directory, in file "
          "order, when none is named) as fill does and prints one line of JSON for each: "
          "{\"dirName\", \"loaded\", \"hints\"}, where \"hints\" has, for every hint the directory "
          "sets, {\"name\", \"found\"}: whether the page has an input or text area of that name. "
          "A keywordTag with a keywordNum N of 2 or more also lists the numbered names "
-         "(\"names\", the first 100) and is found only when all N are present. Needs a display "
-         "(xvfb-run works); exit status 1 when none can be opened.",
+         "(\"names\", the first 100) and is found only when all N are present. With --hints, "
+         "the hints are those the fill uses: the fields taught in HINTS in place of the list's. "
+         "Needs a display (xvfb-run works); exit status 1 when none can be opened.",
          Check},
     };
     return commands;
