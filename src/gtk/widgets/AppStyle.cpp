@@ -21,7 +21,7 @@ window { font-size: 9pt; }
 .feedcaster-page dropdown > button { min-height: 18px; padding-top: 0; padding-bottom: 0; }
 columnview.directory-list > listview > row > cell { padding: 0; }
 .directory-cell { padding: 1px 4px; }
-.directory-cell.odd-row { background-color: alpha(currentColor, 0.02); }
+.directory-cell.odd-row { background-color: rgb(250, 250, 250); }
 columnview.directory-list > listview > row:selected .directory-cell { background-color: transparent; }
 .directory-cell.new-directory label { color: rgb(255, 0, 0); }
 label.report-count-highlighted { color: rgb(255, 0, 0); }
