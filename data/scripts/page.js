@@ -93,14 +93,6 @@
             }
             return JSON.stringify(setValue(element, value));
         },
-
-        // Empties the document at once, while the next page is on its way.
-        blank() {
-            if (document.documentElement) {
-                document.documentElement.replaceChildren();
-            }
-            return JSON.stringify(true);
-        },
     };
 
     Object.freeze(feedcaster);

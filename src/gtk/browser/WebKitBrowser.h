@@ -46,6 +46,9 @@ public:
     void SetLoadFailedHandler(std::function<void()> handler) override;
     void SetAddressChangedHandler(std::function<void(const std::string&)> handler) override;
     void SetDownloadRefusedHandler(std::function<void()> handler) override;
+    void SetLoadProgressHandler(std::function<void(std::optional<double>)> handler) override;
+    // Whether Blank() hides the view at the moment.
+    bool blanked() const { return blanked_; }
     void TakeSnapshot(std::function<void(std::optional<DocumentSnapshot>)> done) override;
     void TakeSnapshotOf(const std::vector<std::string>& names,
                         std::function<void(std::optional<DocumentSnapshot>)> done) override;
@@ -70,11 +73,13 @@ private:
     static gboolean OnLoadFailed(WebKitWebView* view, int event, char* uri, GError* error,
                                  gpointer self);
     static void OnAddressChanged(WebKitWebView* view, GParamSpec* property, gpointer self);
+    static void OnLoadProgress(WebKitWebView* view, GParamSpec* property, gpointer self);
     static void OnDownloadStarted(WebKitNetworkSession* session, WebKitDownload* download,
                                   gpointer self);
     static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, int type,
                                    gpointer self);
     void DownloadRefused();
+    void SetBlanked(bool blanked);
 
     WebKitNetworkSession* session_ = nullptr;
     WebKitWebView* view_ = nullptr;
@@ -83,6 +88,8 @@ private:
     std::function<void()> loadFailedHandler_;
     std::function<void(const std::string&)> addressChanged_;
     std::function<void()> downloadRefused_;
+    std::function<void(std::optional<double>)> loadProgress_;
+    bool blanked_ = false;
     // The load under way failed (or was cancelled by the next one): its end is no document.
     bool loadFailed_ = false;
     // Cleared when the browser goes, so that answers still on their way are dropped.

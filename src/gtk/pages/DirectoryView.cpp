@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "gtk/widgets/AppStyle.h"
 #include "gtk/widgets/KeyboardState.h"
 #include "gtk/widgets/MessageBox.h"
 #include "gtk/widgets/PageRankBar.h"
@@ -46,7 +47,9 @@ public:
                 bar_.set_content_height(16);
                 bar_.set_draw_func(
                     [this](const Cairo::RefPtr<Cairo::Context>& cairo, int width, int height) {
-                        DrawPageRankBar(cairo, width, height, pageRank_);
+                        const ThemeSample theme = SampleTheme(bar_);
+                        DrawPageRankBar(cairo, width, height, pageRank_, theme.viewBackground,
+                                        theme.viewText);
                     });
                 append(bar_);
                 break;

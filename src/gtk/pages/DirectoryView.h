@@ -72,7 +72,7 @@ private:
     Gtk::Frame reportBox_{"Directory Report"};
     std::array<Gtk::Label, 4> counts_;
     Gtk::Frame selectBox_{"Select Directory"};
-    Gtk::CheckButton selectAll_{"Select All (Exluding Submitted)"};
+    Gtk::CheckButton selectAll_{"Select All (Excluding Submitted)"};
     Gtk::CheckButton unselectAll_{"Unselect All"};
     Gtk::CheckButton selectByRank_{"Select PR >= "};
     Gtk::DropDown threshold_;

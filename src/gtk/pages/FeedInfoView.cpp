@@ -11,7 +11,7 @@ namespace feedcaster {
 namespace {
 
 constexpr const char* kTips[5] = {
-    "To submit your RSS feed to feed sites and blog directoies, follow these steps:",
+    "To submit your RSS feed to feed sites and blog directories, follow these steps:",
     "1. Input feed details in the input fields above, then press the \"Next\" button.",
     "2. Select directories from directory list, then press the \"Submit\" button to begin "
     "submission.",
@@ -86,6 +86,11 @@ FeedInfoView::FeedInfoView(PageHost& host) : host_(host), logic_(host.state()) {
                 logic_.OnFieldEdited(field, entry->get_text().raw());
             }
         });
+    }
+    // Enter in a one-line field presses "Next", as in a dialog.
+    for (Gtk::Entry* entry : {feedUrl_.get_entry(), &emailAddress_, &authorName_, &feedTitle_,
+                              &websiteUrl_, &feedTags_}) {
+        entry->signal_activate().connect([this] { OnNext(); });
     }
     feedDescription_.get_buffer()->signal_changed().connect([this] {
         if (!showing_) {

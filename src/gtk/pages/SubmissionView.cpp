@@ -5,6 +5,7 @@
 #include <giomm/menu.h>
 
 #include "gtk/browser/WebKitBrowser.h"
+#include "gtk/widgets/AppStyle.h"
 #include "gtk/widgets/Artwork.h"
 #include "gtk/widgets/KeyboardState.h"
 #include "gtk/widgets/MessageBox.h"
@@ -89,8 +90,17 @@ SubmissionView::SubmissionView(PageHost& host)
         panes_[i].set_size_request(paneWidths[i], -1);
         panes_[i].set_ellipsize(Pango::EllipsizeMode::END);
         panes_[i].set_margin_start(4);
-        statusBar_.append(panes_[i]);
+        if (i != kProgressPane) {
+            statusBar_.append(panes_[i]);
+        }
     }
+    // The load's progress runs along the bottom of the "Progress" pane, under its text.
+    progressPane_.set_child(panes_[kProgressPane]);
+    loadProgress_.set_valign(Gtk::Align::END);
+    loadProgress_.add_css_class("load-progress");
+    loadProgress_.set_visible(false);
+    progressPane_.add_overlay(loadProgress_);
+    statusBar_.prepend(progressPane_);
     panes_[kProgressPane].set_xalign(0.5);
     panes_[kHintPane].set_text(std::string(kTipsText));
     statusBar_.add_css_class("status-bar");
@@ -148,6 +158,8 @@ void SubmissionView::CreateBrowser() {
     browser_->SetAddressChangedHandler(
         [this](const std::string& address) { OnAddressChanged(address); });
     browser_->SetDownloadRefusedHandler([this] { OnDownloadRefused(); });
+    browser_->SetLoadProgressHandler(
+        [this](std::optional<double> fraction) { OnLoadProgress(fraction); });
     Add(*browserWidget_);
     // A right click (or right double click) in the page opens the paste menu. The press is taken
     // before the page sees it, so the page's focused field keeps the focus for the paste.
@@ -273,6 +285,11 @@ void SubmissionView::OnDocumentComplete() {
 void SubmissionView::OnAddressChanged(const std::string& address) {
     const DirectoryRecord* directory = run_.CurrentDirectory(host_.state());
     SetPane(kSitePane, directory ? SiteCheck(directory->submitUrl).StatusText(address) : "");
+}
+
+void SubmissionView::OnLoadProgress(std::optional<double> fraction) {
+    loadProgress_.set_visible(fraction.has_value());
+    loadProgress_.set_fraction(fraction.value_or(0.0));
 }
 
 void SubmissionView::OnDownloadRefused() {
@@ -421,7 +438,9 @@ void SubmissionView::DrawRankBar(const Cairo::RefPtr<Cairo::Context>& cairo, int
                                  int height) {
     // No bar while the run has no current directory.
     if (const DirectoryRecord* directory = run_.CurrentDirectory(host_.state())) {
-        DrawPageRankBar(cairo, width, height, directory->pageRank);
+        const ThemeSample theme = SampleTheme(rankBar_);
+        DrawPageRankBar(cairo, width, height, directory->pageRank, theme.viewBackground,
+                        theme.viewText);
     }
 }
 

@@ -9,7 +9,9 @@
 #include <gtkmm/frame.h>
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/label.h>
+#include <gtkmm/overlay.h>
 #include <gtkmm/popovermenu.h>
+#include <gtkmm/progressbar.h>
 
 #include <array>
 #include <functional>
@@ -64,6 +66,8 @@ public:
     ImageButton& reloadButton() { return reload_; }
     // The status bar's panes: "Progress", "Connect", "Site" and "Hint".
     const std::array<Gtk::Label, 4>& statusPanes() const { return panes_; }
+    // The bar under the "Progress" pane's text, shown while a page loads.
+    const Gtk::ProgressBar& loadProgress() const { return loadProgress_; }
     Gtk::PopoverMenu& pasteMenu() { return pasteMenu_; }
     Glib::RefPtr<Gtk::GestureClick> rightClick() const { return rightClick_; }
     // Counts completed documents whose automatic pass has run, for tests that wait for a page.
@@ -82,6 +86,7 @@ private:
     void OnDocumentComplete();
     void OnAddressChanged(const std::string& address);
     void OnDownloadRefused();
+    void OnLoadProgress(std::optional<double> fraction);
     // "Remember this field as": the focused field taught for the current directory, or forgotten.
     void RememberFocusedField(MenuCommand command, std::function<void()> finish);
     void Arrange(int width, int height);
@@ -117,6 +122,8 @@ private:
     Gtk::Button return_{"Return"};
     Gtk::Box statusBar_{Gtk::Orientation::HORIZONTAL, 0};
     std::array<Gtk::Label, 4> panes_;
+    Gtk::Overlay progressPane_;
+    Gtk::ProgressBar loadProgress_;
     Glib::RefPtr<Gio::SimpleActionGroup> actions_;
     Gtk::PopoverMenu pasteMenu_;
     Glib::RefPtr<Gtk::GestureClick> rightClick_;

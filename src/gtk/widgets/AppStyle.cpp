@@ -3,15 +3,21 @@
 #include <gdkmm/display.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/icontheme.h>
+#include <gtkmm/label.h>
+#include <gtkmm/settings.h>
 #include <gtkmm/stylecontext.h>
+
+#include "pages/theme/ThemeColors.h"
 
 namespace feedcaster {
 namespace {
 
 // The pages are laid out in pixels for a small dialog font, so the controls keep to that size.
-// Odd directory rows are a shade off white, new directories red, and the "New" count red while
-// above 0; the list's cells fill their whole row so that the row colour reaches edge to edge. The
-// tag of a directory with taught fields is white on a mid blue, which reads on light and dark rows.
+// Every colour follows the theme: odd directory rows carry a faint stripe of the text colour, and
+// new directories are bold; their red, the "New" count's and the selected rows' tint are chosen
+// against the theme in ThemeStyleSheet. The list's cells fill their
+// whole row so that the row colour reaches edge to edge. The tag of a directory with taught fields
+// is white on a mid blue (4.8:1) in every row, plain, striped, selected or new, on any theme.
 constexpr const char* kStyle = R"(
 window { font-size: 9pt; }
 .feedcaster-page { font-family: "DejaVu Sans Condensed", sans-serif; font-size: 8pt; }
@@ -21,16 +27,61 @@ window { font-size: 9pt; }
 .feedcaster-page dropdown > button { min-height: 18px; padding-top: 0; padding-bottom: 0; }
 columnview.directory-list > listview > row > cell { padding: 0; }
 .directory-cell { padding: 1px 4px; }
-.directory-cell.odd-row { background-color: rgb(250, 250, 250); }
-columnview.directory-list > listview > row:selected .directory-cell { background-color: transparent; }
-.directory-cell.new-directory label { color: rgb(255, 0, 0); }
-label.report-count-highlighted { color: rgb(255, 0, 0); }
-.directory-cell label.taught-marker, .directory-cell.new-directory label.taught-marker {
-  font-size: 7pt; color: white; background-color: rgb(28, 113, 216);
+.directory-cell.odd-row { background-color: alpha(currentColor, 0.05); }
+.directory-cell.new-directory label { font-weight: bold; }
+progressbar.load-progress > trough { min-width: 0; min-height: 3px; }
+progressbar.load-progress > trough > progress { min-height: 3px; }
+columnview.directory-list > listview > row .directory-cell label.taught-marker,
+columnview.directory-list > listview > row:selected .directory-cell label.taught-marker,
+columnview.directory-list > listview > row:selected .directory-cell.new-directory label.taught-marker {
+  font-size: 7pt; font-weight: normal; color: white; background-color: rgb(28, 113, 216);
   border-radius: 3px; padding: 0 3px; margin-left: 4px; }
 )";
 
+Rgb ToRgb(const Gdk::RGBA& colour) {
+    return {colour.get_red(), colour.get_green(), colour.get_blue()};
+}
+
+// The theme's named colour, or `fallback` when the theme does not name it.
+Rgb ThemeColour(const Glib::RefPtr<Gtk::StyleContext>& style, const char* name, Rgb fallback) {
+    Gdk::RGBA colour;
+    return style->lookup_color(name, colour) ? ToRgb(colour) : fallback;
+}
+
+// Lays the colours chosen against the current theme over it, and again each time the theme
+// changes.
+void FollowTheme(const Glib::RefPtr<Gdk::Display>& display) {
+    static Glib::RefPtr<Gtk::CssProvider> provider;
+    provider = Gtk::CssProvider::create();
+    Gtk::StyleContext::add_provider_for_display(display, provider,
+                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    // Kept for the program's life: only a widget's style context answers for named colours.
+    static Gtk::Label* const probe = new Gtk::Label;
+    const auto update = [] {
+        const auto style = probe->get_style_context();
+        const Rgb white{1, 1, 1}, black{0, 0, 0};
+        const ThemePalette theme{
+            ThemeColour(style, "theme_base_color", white),
+            ThemeColour(style, "theme_text_color", black),
+            ThemeColour(style, "theme_bg_color", white),
+            ThemeColour(style, "theme_selected_bg_color", {0.21, 0.52, 0.89}),
+        };
+        provider->load_from_data(ThemeStyleSheet(theme));
+    };
+    update();
+    const auto settings = Gtk::Settings::get_for_display(display);
+    settings->property_gtk_theme_name().signal_changed().connect(update);
+    settings->property_gtk_application_prefer_dark_theme().signal_changed().connect(update);
+}
+
 }  // namespace
+
+ThemeSample SampleTheme(Gtk::Widget& widget) {
+    const auto style = widget.get_style_context();
+    const Rgb white{1, 1, 1}, black{0, 0, 0};
+    return {ThemeColour(style, "theme_base_color", white),
+            ThemeColour(style, "theme_text_color", black)};
+}
 
 void InstallAppStyle() {
     static bool installed = false;
@@ -44,6 +95,7 @@ void InstallAppStyle() {
                                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     // The window icon "orvanta-feedcaster" comes from the program's own resources.
     Gtk::IconTheme::get_for_display(display)->add_resource_path("/org/orvanta/feedcaster/icons");
+    FollowTheme(display);
     installed = true;
 }
 

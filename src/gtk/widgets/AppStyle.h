@@ -1,10 +1,21 @@
 #pragma once
 
+#include <gtkmm/widget.h>
+
+#include "pages/theme/ThemeColors.h"
+
 namespace feedcaster {
 
+// The theme's view colours where `widget` is, for what the program draws itself.
+struct ThemeSample {
+    Rgb viewBackground;
+    Rgb viewText;
+};
+ThemeSample SampleTheme(Gtk::Widget& widget);
+
 // Loads the program's style sheet for the default display, once: the compact font and control
-// heights the pixel layouts are made for, and the directory list's row colours; and makes the
-// program's icon known to the display's icon theme.
+// heights the pixel layouts are made for, and the directory list's row colours, which follow the
+// theme as it changes; and makes the program's icon known to the display's icon theme.
 void InstallAppStyle();
 
 }  // namespace feedcaster

@@ -37,11 +37,14 @@ void LinkLabel::Activate() {
 }
 
 void LinkLabel::ShowText() {
-    // The colours of a browser's links: blue, purple once visited.
-    const char* colour = visited_ ? "#551a8b" : "#0000ee";
+    // The colours of a browser's links, blue and purple once visited, are chosen against the
+    // theme in the style sheet.
+    if (visited_) {
+        add_css_class("visited");
+    }
     const Glib::ustring escaped = Glib::Markup::escape_text(text_);
-    set_markup(Glib::ustring::compose("<span foreground=\"%1\"><b>%2%3%4</b></span>", colour,
-                                      hovered_ ? "<u>" : "", escaped, hovered_ ? "</u>" : ""));
+    set_markup(Glib::ustring::compose("<b>%1%2%3</b>", hovered_ ? "<u>" : "", escaped,
+                                      hovered_ ? "</u>" : ""));
 }
 
 }  // namespace feedcaster

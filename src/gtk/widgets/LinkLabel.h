@@ -7,12 +7,13 @@
 
 namespace feedcaster {
 
-// Opens an address in the user's default browser; the window passes the desktop's, tests pass a
-// recorder.
-using AddressOpener = std::function<void(const std::string& address)>;
+// Opens an address in the user's default browser and says whether one took it; the window passes
+// the desktop's, tests pass a recorder.
+using AddressOpener = std::function<bool(const std::string& address)>;
 
-// A hyperlink: bold text, underlined while the pointer is over it, the hand cursor, and a click
-// that opens its target and marks it visited. An empty target opens nothing.
+// A hyperlink: bold text in the link colour (style class "link-label", "visited" once clicked),
+// underlined while the pointer is over it, the hand cursor, and a click that opens its target and
+// marks it visited. An empty target opens nothing.
 class LinkLabel : public Gtk::Label {
 public:
     LinkLabel(const Glib::ustring& text, AddressOpener opener);

@@ -3,6 +3,7 @@
 #include <glibmm/main.h>
 #include <gtkmm/box.h>
 #include <gtkmm/image.h>
+#include <gtkmm/label.h>
 #include <gtkmm/messagedialog.h>
 
 #include <algorithm>
@@ -26,6 +27,9 @@ void Forget(Gtk::MessageDialog* dialog) {
                open.end());
 }
 
+// Room beside a message box's caption for the close button and the margins of a title bar.
+constexpr int kCaptionAllowance = 160;
+
 }  // namespace
 
 void ShowMessage(Gtk::Window& parent, const UserMessage& message,
@@ -48,7 +52,18 @@ void ShowMessage(Gtk::Window& parent, const UserMessage& message,
     icon->set_pixel_size(48);
     if (Gtk::Box* area = shown->get_message_area()) {
         area->prepend(*icon);
+        // The text can be copied (an address, a file name, an error).
+        for (Gtk::Widget* child = area->get_first_child(); child;
+             child = child->get_next_sibling()) {
+            if (auto* label = dynamic_cast<Gtk::Label*>(child)) {
+                label->set_selectable(true);
+            }
+        }
     }
+    // Wide enough for the caption beside the window's own buttons.
+    int titleWidth = 0, titleHeight = 0;
+    shown->create_pango_layout(kProductTitle)->get_pixel_size(titleWidth, titleHeight);
+    shown->set_size_request(titleWidth + kCaptionAllowance, -1);
     shown->signal_response().connect([shown, onAnswer = std::move(onAnswer)](int response) {
         shown->hide();
         const bool yes = response == Gtk::ResponseType::YES || response == Gtk::ResponseType::OK;
@@ -59,6 +74,11 @@ void ShowMessage(Gtk::Window& parent, const UserMessage& message,
         Glib::signal_idle().connect_once([shown] { Forget(shown); });
     });
     shown->show();
+    // The answer button has the focus, not the selectable text (which would show all selected).
+    if (Gtk::Widget* answer = shown->get_widget_for_response(question ? Gtk::ResponseType::YES
+                                                                      : Gtk::ResponseType::OK)) {
+        answer->grab_focus();
+    }
 }
 
 }  // namespace feedcaster

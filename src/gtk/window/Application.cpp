@@ -16,11 +16,14 @@
 namespace feedcaster {
 namespace {
 
-// The desktop's default browser, never through a shell. A failure (no browser) is not reported.
-void OpenInDefaultBrowser(const std::string& address) {
+// The desktop's default browser, never through a shell. False when none took the address (the
+// window then shows it for the user to copy).
+bool OpenInDefaultBrowser(const std::string& address) {
     try {
-        Gio::AppInfo::launch_default_for_uri(address);
-    } catch (const Glib::Error&) {
+        return Gio::AppInfo::launch_default_for_uri(address);
+    } catch (const Glib::Error& error) {
+        g_message("No browser opened %s: %s", address.c_str(), error.what());
+        return false;
     }
 }
 

@@ -72,6 +72,19 @@ MainWindow::MainWindow(MainWindowOptions options)
     });
     shortcuts->add_shortcut(
         Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Escape), escape));
+    // Ctrl+Q asks the exit question on every page; F1 opens the help page.
+    shortcuts->add_shortcut(Gtk::Shortcut::create(
+        Gtk::KeyvalTrigger::create(GDK_KEY_q, Gdk::ModifierType::CONTROL_MASK),
+        Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
+            AskToExit();
+            return true;
+        })));
+    shortcuts->add_shortcut(Gtk::Shortcut::create(
+        Gtk::KeyvalTrigger::create(GDK_KEY_F1),
+        Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
+            OpenAddress(HelpPageAddress());
+            return true;
+        })));
     add_controller(shortcuts);
 
     ShowPage(Page::kFeedInfo);
@@ -161,9 +174,15 @@ void MainWindow::ShowPage(Page page) {
 }
 
 void MainWindow::OpenAddress(const std::string& address) {
-    if (options_.openAddress) {
-        options_.openAddress(address);
+    OpenOrShowAddress(address);
+}
+
+bool MainWindow::OpenOrShowAddress(const std::string& address) {
+    if (options_.openAddress && options_.openAddress(address)) {
+        return true;
     }
+    ShowMessage(*this, {std::string(kNoBrowserText) + "\n\n" + address});
+    return false;
 }
 
 std::vector<int32_t> MainWindow::CheckedRecords() {
@@ -244,14 +263,15 @@ void MainWindow::EndProgram() {
 void MainWindow::OnVersion() {
     // One query at a time; the window goes on working while it runs.
     version_.set_sensitive(false);
-    StartVersionQuery(workers_, Glib::MainContext::get_default(), options_.updateHost,
-                      [this](const LatestVersion& latest) {
-                          version_.set_sensitive(true);
-                          versionDialog_ = std::make_unique<VersionDialog>(
-                              *this, DecideVersionDialog(kAppVersion, latest),
-                              options_.openAddress);
-                          versionDialog_->present();
-                      });
+    StartVersionQuery(
+        workers_, Glib::MainContext::get_default(), options_.updateHost,
+        [this](const LatestVersion& latest) {
+            version_.set_sensitive(true);
+            versionDialog_ = std::make_unique<VersionDialog>(
+                *this, DecideVersionDialog(kAppVersion, latest),
+                [this](const std::string& address) { return OpenOrShowAddress(address); });
+            versionDialog_->present();
+        });
 }
 
 }  // namespace feedcaster

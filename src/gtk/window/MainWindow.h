@@ -44,6 +44,9 @@ public:
     Gtk::Window& window() override { return *this; }
     void ShowPage(Page page) override;
     void OpenAddress(const std::string& address) override;
+    // Opens `address` in the user's browser; where none takes it, a message shows the address
+    // for the user to copy, and the answer is false.
+    bool OpenOrShowAddress(const std::string& address);
     std::vector<int32_t> CheckedRecords() override;
     std::filesystem::path BrowserStorage() override;
     void ProfilesChanged() override;

@@ -33,7 +33,9 @@ public:
     virtual void GoForward() = 0;
     // `complete`: bypass the cache (the user held Shift).
     virtual void Reload(bool complete) = 0;
-    // Empties the document on show at once, before the next page arrives.
+    // Shows nothing from now until the next document commits (or the next history step), so a
+    // directory's page never appears over the one before. The document and the history are left
+    // as they are: Back shows the page the user saw.
     virtual void Blank() = 0;
 
     // Runs `handler` each time a document has finished loading.
@@ -48,6 +50,9 @@ public:
     // The browser saves no download: each one a page starts is cancelled before anything is
     // written. Runs `handler` each time that happens.
     virtual void SetDownloadRefusedHandler(std::function<void()> handler) = 0;
+    // Runs `handler` as a load goes on, with its estimated progress from 0 to 1, and with nothing
+    // once no load is under way.
+    virtual void SetLoadProgressHandler(std::function<void(std::optional<double>)> handler) = 0;
 
     virtual void TakeSnapshot(std::function<void(std::optional<DocumentSnapshot>)> done) = 0;
     // The same, holding only the inputs and text areas whose name is one of `names`.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gtk/support/WindowDriver.h"
 #include "pages/submission/AutoFillPass.h"
@@ -151,11 +152,51 @@ TEST_F(WebKitBrowserTest, AWriteLandsOnlyWhileItsSnapshotIsTheLatestOfItsDocumen
     EXPECT_EQ(Fields().at("first"), "other");
 }
 
-TEST_F(WebKitBrowserTest, BlankEmptiesTheDocumentShown) {
+TEST_F(WebKitBrowserTest, BlankHidesThePageUntilTheNextOneWithoutTouchingItOrTheHistory) {
     ASSERT_TRUE(Load(server_.Url("/form.html")));
-    ASSERT_EQ(Fields().size(), 3u);
     browser_.Blank();
-    EXPECT_TRUE(PumpUntil([&] { return Fields().empty(); }));
+    EXPECT_TRUE(browser_.blanked());
+    EXPECT_EQ(browser_.widget().get_opacity(), 0.0);
+    EXPECT_FALSE(browser_.widget().get_can_target());
+    // The document itself is left whole.
+    EXPECT_EQ(Fields().size(), 3u);
+
+    ASSERT_TRUE(Load(server_.Url("/other.html")));
+    EXPECT_FALSE(browser_.blanked());
+    EXPECT_EQ(browser_.widget().get_opacity(), 1.0);
+    EXPECT_TRUE(browser_.widget().get_can_target());
+
+    // Back, even from the back/forward cache, brings the first page back as it was, and shows it.
+    browser_.Blank();
+    const int before = completed_;
+    browser_.GoBack();
+    ASSERT_TRUE(PumpUntil([&] { return completed_ > before; }));
+    EXPECT_FALSE(browser_.blanked());
+    const auto fields = Fields();
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields.at("first"), "one");
+}
+
+TEST_F(WebKitBrowserTest, LoadProgressRisesWhileLoadingAndEndsWithNothing) {
+    std::vector<std::optional<double>> reports;
+    browser_.SetLoadProgressHandler(
+        [&](std::optional<double> fraction) { reports.push_back(fraction); });
+    ASSERT_TRUE(Load(server_.Url("/form.html")));
+    EXPECT_TRUE(PumpUntil([&] { return !reports.empty() && !reports.back().has_value(); }));
+    browser_.SetLoadProgressHandler({});
+    ASSERT_GE(reports.size(), 2u);
+    double last = -1;
+    size_t fractions = 0;
+    for (size_t i = 0; i + 1 < reports.size(); ++i) {
+        if (reports[i]) {
+            EXPECT_GE(*reports[i], 0.0);
+            EXPECT_LE(*reports[i], 1.0);
+            last = *reports[i];
+            ++fractions;
+        }
+    }
+    EXPECT_GT(fractions, 0u);
+    EXPECT_GT(last, 0.0);
 }
 
 TEST_F(WebKitBrowserTest, AFailedLoadIsReported) {

@@ -246,6 +246,33 @@ TEST_F(SubmissionTest, FillsTheFormWhenItsPageHasLoaded) {
     EXPECT_EQ(server_.Requests().back().requestLine, "GET /form.html HTTP/1.1");
 }
 
+TEST_F(SubmissionTest, BackAfterTwoDirectoriesShowsTheFirstFormAsTheUserLeftIt) {
+    SubmissionView& page = StartRun({1, 0});
+    auto& browser = dynamic_cast<WebKitBrowser&>(*page.browser());
+    ASSERT_TRUE(WaitForDocuments(page, 1));
+    // Shown as soon as it is loaded, with no load under way any more.
+    EXPECT_FALSE(browser.blanked());
+    EXPECT_FALSE(page.loadProgress().get_visible());
+    RunScript(page, "document.querySelector('[name=who]').value = 'Typed by the user';");
+
+    g_signal_emit_by_name(page.nextDirectory().gobj(), "clicked");
+    ASSERT_TRUE(WaitForAddress(page, 2, server_.Url("/second.html")));
+    EXPECT_FALSE(browser.blanked());
+
+    page.backButton().signal_clicked().emit();
+    ASSERT_TRUE(WaitForAddress(page, 3, server_.Url("/form.html")));
+    EXPECT_FALSE(browser.blanked());
+    const auto fields = Fields(page);
+    EXPECT_EQ(fields.at("rss"), "http://feed.example/rss");
+    EXPECT_EQ(fields.at("who"), "Typed by the user");
+    EXPECT_EQ(fields.at("about"), "About the feed");
+
+    page.forwardButton().signal_clicked().emit();
+    ASSERT_TRUE(WaitForAddress(page, 4, server_.Url("/second.html")));
+    EXPECT_FALSE(browser.blanked());
+    EXPECT_EQ(Fields(page).at("rss"), "http://feed.example/rss");
+}
+
 TEST_F(SubmissionTest, WalksTheCheckedDirectoriesWithTheirStatusTexts) {
     // Checked in the order Alpha, Gamma: the list shows database order, so the run is Gamma,
     // Alpha.

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
 
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -82,25 +83,57 @@ std::string MessageText(Gtk::MessageDialog& dialog) {
     return dialog.property_text().get_value();
 }
 
-bool SaveAsPng(Gtk::Widget& widget, const std::filesystem::path& file) {
+namespace {
+
+// `widget` drawn by its window's renderer into a texture; null when it has no size yet.
+std::unique_ptr<GdkTexture, ObjectDeleter> RenderWidget(Gtk::Widget& widget) {
     const int width = widget.get_width();
     const int height = widget.get_height();
     GtkNative* native = gtk_widget_get_native(widget.gobj());
     if (width <= 0 || height <= 0 || !native) {
-        return false;
+        return nullptr;
     }
     std::unique_ptr<GdkPaintable, ObjectDeleter> paintable(gtk_widget_paintable_new(widget.gobj()));
     GtkSnapshot* snapshot = gtk_snapshot_new();
     gdk_paintable_snapshot(paintable.get(), snapshot, width, height);
     std::unique_ptr<GskRenderNode, RenderNodeDeleter> node(gtk_snapshot_free_to_node(snapshot));
     if (!node) {
-        return false;
+        return nullptr;
     }
     const graphene_rect_t bounds =
         GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
-    std::unique_ptr<GdkTexture, ObjectDeleter> texture(
+    return std::unique_ptr<GdkTexture, ObjectDeleter>(
         gsk_renderer_render_texture(gtk_native_get_renderer(native), node.get(), &bounds));
+}
+
+}  // namespace
+
+bool SaveAsPng(Gtk::Widget& widget, const std::filesystem::path& file) {
+    const auto texture = RenderWidget(widget);
     return texture && gdk_texture_save_to_png(texture.get(), file.c_str());
+}
+
+DrawnPixels DrawWidget(Gtk::Widget& widget) {
+    DrawnPixels pixels;
+    const auto texture = RenderWidget(widget);
+    if (!texture) {
+        return pixels;
+    }
+    pixels.width = gdk_texture_get_width(texture.get());
+    pixels.height = gdk_texture_get_height(texture.get());
+    // gdk_texture_download gives cairo's ARGB32: one native 32-bit word per pixel.
+    std::vector<uint8_t> native(static_cast<size_t>(pixels.width) * pixels.height * 4);
+    gdk_texture_download(texture.get(), native.data(), static_cast<gsize>(pixels.width) * 4);
+    pixels.rgba.resize(native.size());
+    for (size_t i = 0; i < native.size(); i += 4) {
+        uint32_t argb = 0;
+        std::memcpy(&argb, &native[i], sizeof argb);
+        pixels.rgba[i] = static_cast<uint8_t>(argb >> 16);
+        pixels.rgba[i + 1] = static_cast<uint8_t>(argb >> 8);
+        pixels.rgba[i + 2] = static_cast<uint8_t>(argb);
+        pixels.rgba[i + 3] = static_cast<uint8_t>(argb >> 24);
+    }
+    return pixels;
 }
 
 void EmitClick(Gtk::Widget& widget, double x, double y) {

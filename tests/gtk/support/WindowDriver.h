@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace feedcaster::testing {
 
@@ -39,6 +40,15 @@ std::string MessageText(Gtk::MessageDialog& dialog);
 
 // Draws `widget` as it is on screen into a PNG file; false when it has no size yet.
 bool SaveAsPng(Gtk::Widget& widget, const std::filesystem::path& file);
+
+// The pixels of `widget` as it is drawn on screen, row by row, 8-bit R, G, B, A each; empty when
+// it has no size yet.
+struct DrawnPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+DrawnPixels DrawWidget(Gtk::Widget& widget);
 
 // Clicks a widget's GestureClick the way a mouse would: press and release at (x, y) with the
 // primary button.

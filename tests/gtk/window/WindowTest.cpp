@@ -4,12 +4,17 @@
 #include <gtk/gtk.h>
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/init.h>
+#include <gtkmm/settings.h>
+#include <algorithm>
+#include <map>
+#include "pages/theme/ThemeColors.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gtk/support/WindowDriver.h"
+#include "gtk/widgets/MessageBox.h"
 #include "gtk/window/MainWindow.h"
 #include "model/VendorAddresses.h"
 #include "store/FeedProfileStore.h"
@@ -90,9 +95,11 @@ protected:
     }
 
     MainWindow& Start() {
-        window_ = testing::StartMainWindow(
-            data_.path(), server_.hostAndPort(),
-            [this](const std::string& address) { opened_.push_back(address); });
+        window_ = testing::StartMainWindow(data_.path(), server_.hostAndPort(),
+                                           [this](const std::string& address) {
+                                               opened_.push_back(address);
+                                               return browserOpens_;
+                                           });
         return *window_;
     }
 
@@ -119,6 +126,8 @@ protected:
     TempDir data_;
     LoopbackHttpServer server_;
     std::vector<std::string> opened_;
+    // Whether the recorded addresses count as opened by a browser.
+    bool browserOpens_ = true;
     std::unique_ptr<MainWindow> window_;
 };
 
@@ -148,7 +157,7 @@ TEST_F(WindowTest, StartsOnTheFeedPageWithTheSavedFeedsNewestFirst) {
               (std::vector<std::string>{"http://three.example/feed", "http://two.example/feed",
                                         "http://one.example/feed"}));
     EXPECT_EQ(window.feedInfoPage().tips()[0].get_text(),
-              "To submit your RSS feed to feed sites and blog directoies, follow these steps:");
+              "To submit your RSS feed to feed sites and blog directories, follow these steps:");
     // The smallest size the window can be dragged to.
     int minimum = 0, natural = 0, ignored = 0;
     window.layout().measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, ignored, ignored);
@@ -174,6 +183,81 @@ TEST_F(WindowTest, HeaderButtonsShiftWhilePressedAndOpenTheVendorPages) {
     EmitClick(window.logo());
     EXPECT_EQ(opened_, (std::vector<std::string>{HelpPageAddress(), ContactPageAddress(),
                                                  VendorSiteAddress()}));
+}
+
+// The label showing exactly `text` somewhere inside `widget`.
+Gtk::Label* FindLabel(Gtk::Widget& widget, const std::string& text) {
+    for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling()) {
+        if (auto* label = dynamic_cast<Gtk::Label*>(child);
+            label && label->get_text().raw() == text) {
+            return label;
+        }
+        if (Gtk::Label* inner = FindLabel(*child, text)) {
+            return inner;
+        }
+    }
+    return nullptr;
+}
+
+// Runs the window's shortcut for `key` as a key press would.
+bool PressShortcut(Gtk::Widget& widget, const char* key) {
+    std::unique_ptr<GListModel, decltype(&g_object_unref)> controllers(
+        gtk_widget_observe_controllers(widget.gobj()), &g_object_unref);
+    for (guint i = 0; i < g_list_model_get_n_items(controllers.get()); ++i) {
+        std::unique_ptr<GObject, decltype(&g_object_unref)> controller(
+            static_cast<GObject*>(g_list_model_get_item(controllers.get(), i)), &g_object_unref);
+        if (!GTK_IS_SHORTCUT_CONTROLLER(controller.get())) {
+            continue;
+        }
+        auto* shortcuts = G_LIST_MODEL(controller.get());
+        for (guint j = 0; j < g_list_model_get_n_items(shortcuts); ++j) {
+            std::unique_ptr<GtkShortcut, decltype(&g_object_unref)> shortcut(
+                static_cast<GtkShortcut*>(g_list_model_get_item(shortcuts, j)), &g_object_unref);
+            std::unique_ptr<char, decltype(&g_free)> trigger(
+                gtk_shortcut_trigger_to_string(gtk_shortcut_get_trigger(shortcut.get())), &g_free);
+            if (std::string(trigger.get()) == key) {
+                return gtk_shortcut_action_activate(gtk_shortcut_get_action(shortcut.get()),
+                                                    GTK_SHORTCUT_ACTION_EXCLUSIVE, widget.gobj(),
+                                                    nullptr);
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(WindowTest, TheKeyboardAsksTheExitQuestionOpensHelpAndPressesNext) {
+    MainWindow& window = Start();
+    // Enter in a field of the feed page presses "Next".
+    Type("http://one.example/feed", "ann@example.org");
+    g_signal_emit_by_name(window.feedInfoPage().emailAddress().gobj(), "activate");
+    EXPECT_EQ(window.visiblePage(), Page::kDirectories);
+
+    // Ctrl+Q asks first, on any page.
+    ASSERT_TRUE(PressShortcut(window, "<Control>q"));
+    EXPECT_EQ(Answer(Gtk::ResponseType::NO), "Are you sure you want to exit this application?");
+    EXPECT_TRUE(window.get_visible());
+
+    ASSERT_TRUE(PressShortcut(window, "F1"));
+    EXPECT_EQ(opened_, std::vector<std::string>{HelpPageAddress()});
+}
+
+TEST_F(WindowTest, AnAddressNoBrowserTookIsShownToCopy) {
+    browserOpens_ = false;
+    MainWindow& window = Start();
+    EmitClick(window.supportButton());
+    ASSERT_TRUE(PumpUntil([] { return OpenMessageDialog() != nullptr; }));
+    Gtk::MessageDialog& dialog = *OpenMessageDialog();
+    // Wide enough for its caption, and the text can be selected and copied.
+    int captionWidth = 0, captionHeight = 0;
+    dialog.create_pango_layout(kProductTitle)->get_pixel_size(captionWidth, captionHeight);
+    EXPECT_TRUE(PumpUntil([&] { return dialog.get_width() > 0; }));
+    EXPECT_GT(dialog.get_width(), captionWidth + 100);
+    Gtk::Label* address = FindLabel(*dialog.get_message_area(),
+                                    std::string(kNoBrowserText) + "\n\n" + ContactPageAddress());
+    ASSERT_NE(address, nullptr);
+    EXPECT_TRUE(address->get_selectable());
+    EXPECT_EQ(Answer(Gtk::ResponseType::OK),
+              std::string(kNoBrowserText) + "\n\n" + ContactPageAddress());
 }
 
 TEST_F(WindowTest, ANewFeedIsFilledFromItsChannelAndValidated) {
@@ -367,6 +451,67 @@ TEST_F(WindowTest, DirectoryPageSortsOnHeaderClicksSelectsByRankAndSubmits) {
     EXPECT_FALSE(page.selectByRank().get_active());
 }
 
+// The contrast of `label`'s text colour with the colour drawn behind it: the colour most pixels
+// of `area` have, as `area` is drawn on screen, within the label's bounds.
+double TextContrast(Gtk::Label& label, Gtk::Widget& area) {
+    const testing::DrawnPixels pixels = testing::DrawWidget(area);
+    graphene_rect_t bounds;
+    if (!gtk_widget_compute_bounds(GTK_WIDGET(label.gobj()), area.gobj(), &bounds)) {
+        return 0;
+    }
+    std::map<uint32_t, int> counts;
+    const int left = std::max(0, static_cast<int>(bounds.origin.x));
+    const int top = std::max(0, static_cast<int>(bounds.origin.y));
+    const int right = std::min(pixels.width, static_cast<int>(bounds.origin.x + bounds.size.width));
+    const int bottom =
+        std::min(pixels.height, static_cast<int>(bounds.origin.y + bounds.size.height));
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const size_t i = (static_cast<size_t>(y) * pixels.width + x) * 4;
+            ++counts[pixels.rgba[i] << 16 | pixels.rgba[i + 1] << 8 | pixels.rgba[i + 2]];
+        }
+    }
+    if (counts.empty()) {
+        return 0;
+    }
+    const uint32_t background =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first;
+    const Gdk::RGBA text = label.get_style_context()->get_color();
+    return ContrastRatio({text.get_red(), text.get_green(), text.get_blue()},
+                         {(background >> 16 & 255) / 255.0, (background >> 8 & 255) / 255.0,
+                          (background & 255) / 255.0});
+}
+
+TEST_F(WindowTest, DirectoryRowsReadInTheLightAndTheDarkThemeSelectedOrNot) {
+    MainWindow& window = Start();
+    Type("http://one.example/feed", "ann@example.org");
+    Press(window.feedInfoPage().nextButton());
+    DirectoryView& page = window.directoryPage();
+    const auto settings = Gtk::Settings::get_default();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        settings->property_gtk_application_prefer_dark_theme() = dark;
+        page.selection()->unselect_all();
+        testing::Pump(std::chrono::milliseconds(200));
+        // A new directory on a plain row and on a striped one, and an old one on a striped row.
+        for (const char* name : {"Echo Feeds", "alpha Index", "bravo Hub"}) {
+            SCOPED_TRACE(name);
+            Gtk::Label* label = FindLabel(page.list(), name);
+            ASSERT_NE(label, nullptr);
+            EXPECT_GE(TextContrast(*label, window), 4.5);
+        }
+        page.selection()->select_item(0, true);
+        testing::Pump(std::chrono::milliseconds(200));
+        SCOPED_TRACE("selected");
+        Gtk::Label* selected = FindLabel(page.list(), "Echo Feeds");
+        EXPECT_GE(TextContrast(*selected, window), 4.5);
+        EXPECT_GE(TextContrast(const_cast<Gtk::Label&>(page.counts()[1]), window), 4.5);
+    }
+    settings->property_gtk_application_prefer_dark_theme() = false;
+}
+
 TEST_F(WindowTest, CheckingASelectedRowChecksTheOtherSelectedRows) {
     MainWindow& window = Start();
     Type("http://one.example/feed", "ann@example.org");
@@ -509,32 +654,6 @@ TEST_F(WindowTest, EndingWithoutTheQuestionStillSavesTheProfiles) {
     EXPECT_FALSE(window.get_visible());
     EXPECT_NE(testing::ReadFile(data_ / "FeedInfo.dat").find("other.example"), std::string::npos);
     window_.reset();
-}
-
-// Runs the window's shortcut for `key` as a key press would.
-bool PressShortcut(Gtk::Widget& widget, const char* key) {
-    std::unique_ptr<GListModel, decltype(&g_object_unref)> controllers(
-        gtk_widget_observe_controllers(widget.gobj()), &g_object_unref);
-    for (guint i = 0; i < g_list_model_get_n_items(controllers.get()); ++i) {
-        std::unique_ptr<GObject, decltype(&g_object_unref)> controller(
-            static_cast<GObject*>(g_list_model_get_item(controllers.get(), i)), &g_object_unref);
-        if (!GTK_IS_SHORTCUT_CONTROLLER(controller.get())) {
-            continue;
-        }
-        auto* shortcuts = G_LIST_MODEL(controller.get());
-        for (guint j = 0; j < g_list_model_get_n_items(shortcuts); ++j) {
-            std::unique_ptr<GtkShortcut, decltype(&g_object_unref)> shortcut(
-                static_cast<GtkShortcut*>(g_list_model_get_item(shortcuts, j)), &g_object_unref);
-            std::unique_ptr<char, decltype(&g_free)> trigger(
-                gtk_shortcut_trigger_to_string(gtk_shortcut_get_trigger(shortcut.get())), &g_free);
-            if (std::string(trigger.get()) == key) {
-                return gtk_shortcut_action_activate(gtk_shortcut_get_action(shortcut.get()),
-                                                    GTK_SHORTCUT_ACTION_EXCLUSIVE, widget.gobj(),
-                                                    nullptr);
-            }
-        }
-    }
-    return false;
 }
 
 TEST_F(WindowTest, EscapeEndsTheProgramWithoutTheQuestion) {
