@@ -17,7 +17,8 @@ namespace {
 // new directories are bold; their red, the "New" count's and the selected rows' tint are chosen
 // against the theme in ThemeStyleSheet. The list's cells fill their
 // whole row so that the row colour reaches edge to edge. The tag of a directory with taught fields
-// is white on a mid blue (4.8:1) in every row, plain, striped, selected or new, on any theme.
+// is white on a mid blue (4.8:1) in every row, plain, striped, selected or new, on any theme
+// (kTaughtMarkerStyle).
 constexpr const char* kStyle = R"(
 window { font-size: 9pt; }
 .feedcaster-page { font-family: "DejaVu Sans Condensed", sans-serif; font-size: 8pt; }
@@ -31,9 +32,13 @@ columnview.directory-list > listview > row > cell { padding: 0; }
 .directory-cell.new-directory label { font-weight: bold; }
 progressbar.load-progress > trough { min-width: 0; min-height: 3px; }
 progressbar.load-progress > trough > progress { min-height: 3px; }
-columnview.directory-list > listview > row .directory-cell label.taught-marker,
-columnview.directory-list > listview > row:selected .directory-cell label.taught-marker,
-columnview.directory-list > listview > row:selected .directory-cell.new-directory label.taught-marker {
+)";
+
+// The tag of a directory with taught fields. GTK takes a property from the last provider of a
+// priority that sets it, whatever the selectors' weight, and the theme's colours are laid over the
+// style above; the tag's own colours come one priority higher so that no row colour reaches them.
+constexpr const char* kTaughtMarkerStyle = R"(
+label.taught-marker {
   font-size: 7pt; font-weight: normal; color: white; background-color: rgb(28, 113, 216);
   border-radius: 3px; padding: 0 3px; margin-left: 4px; }
 )";
@@ -96,6 +101,10 @@ void InstallAppStyle() {
     // The window icon "orvanta-feedcaster" comes from the program's own resources.
     Gtk::IconTheme::get_for_display(display)->add_resource_path("/org/orvanta/feedcaster/icons");
     FollowTheme(display);
+    auto marker = Gtk::CssProvider::create();
+    marker->load_from_data(kTaughtMarkerStyle);
+    Gtk::StyleContext::add_provider_for_display(display, marker,
+                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
     installed = true;
 }
 

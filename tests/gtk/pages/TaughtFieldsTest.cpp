@@ -72,6 +72,23 @@ void OnScriptFinished(GObject* view, GAsyncResult* result, gpointer done) {
     *static_cast<bool*>(done) = true;
 }
 
+// The "taught" tags shown in `widget` and below it: the texts of their rows' name labels.
+std::vector<std::string> ShownTaughtMarks(Gtk::Widget& widget) {
+    std::vector<std::string> names;
+    for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling()) {
+        auto* label = dynamic_cast<Gtk::Label*>(child);
+        if (label && label->has_css_class("taught-marker") && label->get_mapped()) {
+            EXPECT_EQ(label->get_tooltip_text(), "Fields taught for this site");
+            if (auto* name = dynamic_cast<Gtk::Label*>(label->get_prev_sibling())) {
+                names.push_back(name->get_text());
+            }
+        }
+        const std::vector<std::string> below = ShownTaughtMarks(*child);
+        names.insert(names.end(), below.begin(), below.end());
+    }
+    return names;
+}
+
 std::string LabelOf(const Glib::RefPtr<Gio::MenuModel>& menu, int item) {
     const Glib::VariantBase label =
         menu->get_item_attribute(item, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING);
@@ -243,6 +260,11 @@ TEST_F(TaughtFieldsTest, ATaughtFieldIsFilledAfterARestartAndAListUpdate) {
     fields = Fields(*page);
     EXPECT_EQ(fields.at("contact_email"), "");
     EXPECT_EQ(fields.at("tagbox"), " news , tech,, rss ");
+
+    // The directory page shows the mark on Gamma's row alone, which still has its tags field.
+    window_->ShowPage(Page::kDirectories);
+    ASSERT_TRUE(PumpUntil([&] { return !ShownTaughtMarks(window_->directoryPage()).empty(); }));
+    EXPECT_EQ(ShownTaughtMarks(window_->directoryPage()), std::vector<std::string>{"Gamma"});
 }
 
 TEST_F(TaughtFieldsTest, ThePasteMenuOffersRememberThisFieldAs) {
