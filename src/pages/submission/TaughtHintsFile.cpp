@@ -104,7 +104,17 @@ TaughtHintsRead ParseTaughtHints(std::string_view bytes) {
         for (const Glib::ustring& key : keys) {
             const auto kind = KindOfKey(key.raw());
             if (!kind) {
-                hints.otherKeys.emplace_back(key.raw(), keyFile->get_value(group, key).raw());
+                // A key written twice, or in two groups of the same directory, counts once, with
+                // its last value, as for the kinds.
+                std::string value = keyFile->get_value(group, key).raw();
+                const auto same =
+                    std::find_if(hints.otherKeys.begin(), hints.otherKeys.end(),
+                                 [&key](const auto& other) { return other.first == key.raw(); });
+                if (same != hints.otherKeys.end()) {
+                    same->second = std::move(value);
+                } else {
+                    hints.otherKeys.emplace_back(key.raw(), std::move(value));
+                }
                 continue;
             }
             try {

@@ -104,6 +104,14 @@ TEST(TaughtHintsFile, UnknownKindsAreIgnoredAndKeptForTheNextSave) {
     const std::string saved = TaughtHintsFileText(read.hints);
     EXPECT_NE(saved.find("Phone=tel\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("[Delta]\nFax=f\n"), std::string::npos) << saved;
+
+    // A key written twice, also in a second group of the same directory, is one key, as a kind's.
+    const TaughtHintsRead twice =
+        ParseTaughtHints("[Gamma]\nPhone=1\nEmail=a\nPhone=2\n[%47amma]\nPhone=3\nEmail=b\n");
+    const DirectoryHints& gamma = twice.hints.For("Gamma");
+    EXPECT_EQ(gamma.otherKeys, (std::vector<std::pair<std::string, std::string>>{{"Phone", "3"}}));
+    EXPECT_EQ(gamma.kinds, (std::map<HintKind, std::string>{{HintKind::kEmail, "b"}}));
+    EXPECT_EQ(ParseTaughtHints(TaughtHintsFileText(twice.hints)).hints, twice.hints);
 }
 
 TEST(TaughtHintsFile, ASaveIsWholeAndPrivateAndAFailedOneLeavesTheOldFile) {
