@@ -103,6 +103,12 @@ TaughtHintsRead ParseTaughtHints(std::string_view bytes) {
         DirectoryHints hints = read.hints.For(*dirName);
         for (const Glib::ustring& key : keys) {
             const auto kind = KindOfKey(key.raw());
+            if (!kind && key.raw() == "Encoding") {
+                // The key file format's own key: in the file's first group any value but UTF-8
+                // makes the whole file unreadable, and a save may put its group first.
+                ++read.damagedLines;
+                continue;
+            }
             if (!kind) {
                 // A key written twice, or in two groups of the same directory, counts once, with
                 // its last value, as for the kinds.

@@ -24,7 +24,8 @@ struct TaughtHintsRead {
     TaughtHints hints;
     // Lines that could not be read and were left out: text that is no group, key or comment, a
     // group whose name is not written as above, a value that is not UTF-8 or uses an unknown
-    // escape. Keys of unknown kinds are not damage: they are kept for the next save.
+    // escape, the key file format's own "Encoding" key. Keys of unknown kinds are not damage: they
+    // are kept for the next save.
     size_t damagedLines = 0;
 };
 

@@ -112,6 +112,12 @@ TEST(TaughtHintsFile, UnknownKindsAreIgnoredAndKeptForTheNextSave) {
     EXPECT_EQ(gamma.otherKeys, (std::vector<std::pair<std::string, std::string>>{{"Phone", "3"}}));
     EXPECT_EQ(gamma.kinds, (std::map<HintKind, std::string>{{HintKind::kEmail, "b"}}));
     EXPECT_EQ(ParseTaughtHints(TaughtHintsFileText(twice.hints)).hints, twice.hints);
+
+    // The key file format's "Encoding" is no kind: kept, it would make the saved file unreadable
+    // once its group came first.
+    const TaughtHintsRead encoding = ParseTaughtHints("[b]\nEmail=e\n[a]\nEncoding=latin1\n");
+    EXPECT_EQ(encoding.damagedLines, 1u);
+    EXPECT_EQ(ParseTaughtHints(TaughtHintsFileText(encoding.hints)).hints, encoding.hints);
 }
 
 TEST(TaughtHintsFile, ASaveIsWholeAndPrivateAndAFailedOneLeavesTheOldFile) {
