@@ -5,7 +5,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FEEDCASTER_BENCH_BUILD:-$root/build-bench}
 programs="scrambler_bench directory_database_bench feed_profile_store_bench http_get_bench
-          directory_list_model_bench feed_reader_bench"
+          directory_list_model_bench feed_reader_bench tool_startup_bench"
 # These open windows: they run under xvfb-run, with a home of their own.
 window_programs="window_startup_bench directory_view_bench autofill_bench"
 

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
 #include <gtkmm/window.h>
+#include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <memory>
@@ -165,9 +166,22 @@ const DirectoryRecord* FindDirectory(const DirectoryDatabase& database, std::str
     return nullptr;
 }
 
-// The fields taught in the hints file `file` (a hints.ini) names, nothing taught without one; the
-// file's error when it cannot be read. Damaged lines are left out and counted on standard error.
-Result<TaughtHints> TaughtHintsOption(const std::string* file, ToolStreams& streams,
+nlohmann::ordered_json FieldsJson(const std::optional<DocumentSnapshot>& snapshot) {
+    nlohmann::ordered_json fields = nlohmann::ordered_json::array();
+    if (snapshot) {
+        for (const FormElement& element : snapshot->elements) {
+            fields.push_back({{"tag", LowerText(element.tag)},
+                              {"type", element.type},
+                              {"name", element.name},
+                              {"value", element.value}});
+        }
+    }
+    return fields;
+}
+
+// The fields taught in the hints file `file` (a hints.ini), nothing taught without one; the file's
+// error when it cannot be read. Damaged lines are left out and counted on standard error.
+Result<TaughtHints> TaughtHintsOption(const std::optional<std::string>& file, ToolStreams& streams,
                                       std::string_view command) {
     if (!file) {
         return TaughtHints{};
@@ -183,54 +197,38 @@ Result<TaughtHints> TaughtHintsOption(const std::string* file, ToolStreams& stre
     return std::move(read->hints);
 }
 
-nlohmann::ordered_json FieldsJson(const std::optional<DocumentSnapshot>& snapshot) {
-    nlohmann::ordered_json fields = nlohmann::ordered_json::array();
-    if (snapshot) {
-        for (const FormElement& element : snapshot->elements) {
-            fields.push_back({{"tag", LowerText(element.tag)},
-                              {"type", element.type},
-                              {"name", element.name},
-                              {"value", element.value}});
-        }
-    }
-    return fields;
-}
+struct FillOptions {
+    std::string databaseFile;
+    std::string profilesFile;
+    std::string feedUrl;
+    std::string dirName;
+    std::optional<std::string> page;
+    std::optional<std::string> hints;
+};
 
-int Fill(const std::vector<std::string>& args, ToolStreams& streams) {
-    std::string problem;
-    const auto parsed = ParseArguments(
-        args, {"--db", "--profiles", "--feed", "--dir", "--page", "--hints"}, problem);
-    if (!parsed) {
-        return UsageError(streams, "fill", problem);
+int Fill(const FillOptions& options, ToolStreams& streams) {
+    if (options.databaseFile == kStandardStream && options.profilesFile == kStandardStream) {
+        return UsageError(streams, "fill", "only one of --db and --profiles can be -");
     }
-    const std::string* databaseFile = parsed->Last("--db");
-    const std::string* profilesFile = parsed->Last("--profiles");
-    const std::string* feedUrl = parsed->Last("--feed");
-    const std::string* dirName = parsed->Last("--dir");
-    const std::string* page = parsed->Last("--page");
-    if (!databaseFile || !profilesFile || !feedUrl || !dirName || !parsed->positional.empty()) {
-        return UsageError(streams, "fill",
-                          "expects --db DFS --profiles FEEDINFO --feed URL --dir NAME and an "
-                          "optional --page URL and --hints HINTS");
-    }
-    const auto load = ReadDirectoryDatabase(*databaseFile, 0);
+    const auto load = ReadDirectoryDatabase(InputFile(options.databaseFile), 0);
     if (!load) {
         return FileFailure(streams, load.error().Message());
     }
-    const auto profiles = LoadFeedProfiles(*profilesFile);
+    const auto profiles = LoadFeedProfiles(InputFile(options.profilesFile));
     if (!profiles) {
         return FileFailure(streams, profiles.error().Message());
     }
-    const DirectoryRecord* directory = FindDirectory(load->database, *dirName);
+    const DirectoryRecord* directory = FindDirectory(load->database, options.dirName);
     if (!directory) {
-        return UsageError(streams, "fill",
-                          "no directory named '" + *dirName + "' in " + *databaseFile);
+        return NotFound(streams, "fill",
+                        "no directory named '" + options.dirName + "' in " + options.databaseFile);
     }
-    const FeedProfile* profile = profiles->store.FindByUrl(*feedUrl);
+    const FeedProfile* profile = profiles->store.FindByUrl(options.feedUrl);
     if (!profile) {
-        return UsageError(streams, "fill", "no feed '" + *feedUrl + "' in " + *profilesFile);
+        return NotFound(streams, "fill",
+                        "no feed '" + options.feedUrl + "' in " + options.profilesFile);
     }
-    const auto taught = TaughtHintsOption(parsed->Last("--hints"), streams, "fill");
+    const auto taught = TaughtHintsOption(options.hints, streams, "fill");
     if (!taught) {
         return FileFailure(streams, taught.error().Message());
     }
@@ -238,11 +236,11 @@ int Fill(const std::vector<std::string>& args, ToolStreams& streams) {
         return kExitFileError;
     }
 
-    const std::string url = page ? *page : directory->submitUrl;
+    const std::string url = options.page ? *options.page : directory->submitUrl;
     bool loaded = false;
     std::optional<DocumentSnapshot> after;
     // The submission page refuses such an address; --page is the user's own choice.
-    if (page || IsNavigableAddress(url)) {
+    if (options.page || IsNavigableAddress(url)) {
         HiddenPage hidden;
         loaded = hidden.Load(url);
         if (loaded && hidden.AutoFill(EffectiveRecord(*directory, *taught), *profile)) {
@@ -254,6 +252,28 @@ int Fill(const std::vector<std::string>& args, ToolStreams& streams) {
     }
     PrintJson(streams.out, {{"url", url}, {"loaded", loaded}, {"fields", FieldsJson(after)}});
     return kExitSuccess;
+}
+
+CommandRun DefineFill(CLI::App& line) {
+    auto options = std::make_shared<FillOptions>();
+    line.add_option("--db", options->databaseFile, "the directory database (a dfs.dat, or -)")
+        ->type_name("DFS")
+        ->required();
+    line.add_option("--profiles", options->profilesFile, "the feed profiles (a FeedInfo.dat, or -)")
+        ->type_name("FEEDINFO")
+        ->required();
+    line.add_option("--feed", options->feedUrl, "the feed URL of the profile to fill in")
+        ->type_name("URL")
+        ->required();
+    line.add_option("--dir", options->dirName, "the directory whose form is filled")
+        ->type_name("NAME")
+        ->required();
+    line.add_option("--page", options->page, "the page to load instead of its submission address")
+        ->type_name("URL");
+    line.add_option("--hints", options->hints,
+                    "the fields taught for the directories (a hints.ini)")
+        ->type_name("HINTS");
+    return [options](ToolStreams& streams) { return Fill(*options, streams); };
 }
 
 nlohmann::ordered_json HintsJson(const std::vector<HintPresence>& hints) {
@@ -269,33 +289,28 @@ nlohmann::ordered_json HintsJson(const std::vector<HintPresence>& hints) {
     return object;
 }
 
-int Check(const std::vector<std::string>& args, ToolStreams& streams) {
-    std::string problem;
-    const auto parsed = ParseArguments(args, {"--db", "--dir", "--hints"}, problem);
-    if (!parsed) {
-        return UsageError(streams, "check", problem);
-    }
-    const std::string* databaseFile = parsed->Last("--db");
-    if (!databaseFile || !parsed->positional.empty()) {
-        return UsageError(streams, "check",
-                          "expects --db DFS, any number of --dir NAME and an optional --hints "
-                          "HINTS");
-    }
-    const auto load = ReadDirectoryDatabase(*databaseFile, 0);
+struct CheckOptions {
+    std::string databaseFile;
+    std::vector<std::string> dirNames;
+    std::optional<std::string> hints;
+};
+
+int Check(const CheckOptions& options, ToolStreams& streams) {
+    const auto load = ReadDirectoryDatabase(InputFile(options.databaseFile), 0);
     if (!load) {
         return FileFailure(streams, load.error().Message());
     }
-    const auto taught = TaughtHintsOption(parsed->Last("--hints"), streams, "check");
+    const auto taught = TaughtHintsOption(options.hints, streams, "check");
     if (!taught) {
         return FileFailure(streams, taught.error().Message());
     }
     std::vector<const DirectoryRecord*> directories;
-    if (const auto named = parsed->options.find("--dir"); named != parsed->options.end()) {
-        for (const std::string& name : named->second) {
+    if (!options.dirNames.empty()) {
+        for (const std::string& name : options.dirNames) {
             const DirectoryRecord* directory = FindDirectory(load->database, name);
             if (!directory) {
-                return UsageError(streams, "check",
-                                  "no directory named '" + name + "' in " + *databaseFile);
+                return NotFound(streams, "check",
+                                "no directory named '" + name + "' in " + options.databaseFile);
             }
             directories.push_back(directory);
         }
@@ -331,37 +346,28 @@ int Check(const std::vector<std::string>& args, ToolStreams& streams) {
     return kExitSuccess;
 }
 
+CommandRun DefineCheck(CLI::App& line) {
+    auto options = std::make_shared<CheckOptions>();
+    line.add_option("--db", options->databaseFile, "the directory database (a dfs.dat, or -)")
+        ->type_name("DFS")
+        ->required();
+    line.add_option("--dir", options->dirNames, "a directory to check (default: every one)")
+        ->type_name("NAME")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    line.add_option("--hints", options->hints,
+                    "the fields taught for the directories (a hints.ini)")
+        ->type_name("HINTS");
+    return [options](ToolStreams& streams) { return Check(*options, streams); };
+}
+
 }  // namespace
 
-const std::vector<ToolCommand>& BrowserCommands() {
-    static const std::vector<ToolCommand> commands = {
-        {"fill",
-         "fill --db DFS --profiles FEEDINFO --feed URL --dir NAME [--page URL] [--hints HINTS]",
-         "Loads the submission address of the directory NAME from DFS (a dfs.dat), or the page "
-         "URL given, in a web view that is never shown, waits up to 30 seconds for the document "
-         "to complete and runs one auto-fill pass as the submission page does, with the feed URL "
-         "of FEEDINFO (a FeedInfo.dat) as the current feed: the pass fills nothing unless the page "
-         "it ends on (after redirects) is on the same site as the directory's submission address. "
-         "Prints {\"url\", \"loaded\", \"fields\"}: every input and text area of the page, in "
-         "document order, as {\"tag\", \"type\", \"name\", \"value\"} after the pass. \"loaded\" "
-         "is false when the address is one the program refuses (only without --page), the load "
-         "failed or it did not complete in time; a page with an HTTP error status still loads. "
-         "With --hints, the fields taught in HINTS (a hints.ini) count before the list's hints "
-         "of their kind, as in the program. "
-         "Downloads are never saved; a page that tries one is named on standard error. Needs a "
-         "display (xvfb-run works); exit status 1 when none can be opened.",
-         Fill},
-        {"check", "check --db DFS [--dir NAME]... [--hints HINTS]",
-         "Loads the submission address of each directory NAME of DFS (every directory, in file "
-         "order, when none is named) as fill does and prints one line of JSON for each: "
-         "{\"dirName\", \"loaded\", \"hints\"}, where \"hints\" has, for every hint the directory "
-         "sets, {\"name\", \"found\"}: whether the page has an input or text area of that name. "
-         "A keywordTag with a keywordNum N of 2 or more also lists the numbered names "
-         "(\"names\", the first 100) and is found only when all N are present. With --hints, "
-         "the hints are those the fill uses: the fields taught in HINTS in place of the list's. "
-         "Needs a display (xvfb-run works); exit status 1 when none can be opened.",
-         Check},
-    };
+std::vector<ToolCommand> BrowserCommands() {
+    std::vector<ToolCommand> commands = BrowserCommandOutlines();
+    for (ToolCommand& command : commands) {
+        command.define = command.name == "fill" ? DefineFill : DefineCheck;
+    }
     return commands;
 }
 

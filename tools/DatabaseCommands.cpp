@@ -1,5 +1,8 @@
 // pack, unpack and list: the commands for people who maintain a directory list.
-#include <iostream>
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <ostream>
 
 #include "ToolCommand.h"
 #include "store/DirectoryDatabase.h"
@@ -10,39 +13,57 @@ namespace feedcaster::tool {
 
 namespace {
 
-int Pack(const std::vector<std::string>& args, ToolStreams& streams) {
-    if (args.size() != 2) {
-        return UsageError(streams, "pack", "expects IN and OUT");
+// Writes `bytes` to `file` as one atomic replacement, or to standard output for "-".
+int WriteOutput(ToolStreams& streams, const std::string& file, std::string_view bytes) {
+    if (file == kStandardStream) {
+        streams.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return kExitSuccess;
     }
-    const auto plain = ReadWholeFile(args[0]);
-    if (!plain) {
-        return FileFailure(streams, plain.error().Message());
-    }
-    if (const auto error = WriteFileAtomically(args[1], ScrambleBuffer(*plain, kDatabaseSeed),
-                                               NewFileAccess::kShared)) {
+    if (const auto error = WriteFileAtomically(file, bytes, NewFileAccess::kShared)) {
         return FileFailure(streams, error->Message());
     }
     return kExitSuccess;
 }
 
-int Unpack(const std::vector<std::string>& args, ToolStreams& streams) {
-    if (args.empty() || args.size() > 2) {
-        return UsageError(streams, "unpack", "expects IN and an optional OUT");
+struct PackOptions {
+    std::string in;
+    std::string out;
+};
+
+int Pack(const PackOptions& options, ToolStreams& streams) {
+    const auto plain = ReadWholeFile(InputFile(options.in));
+    if (!plain) {
+        return FileFailure(streams, plain.error().Message());
     }
-    const auto scrambled = ReadWholeFile(args[0]);
+    return WriteOutput(streams, options.out, ScrambleBuffer(*plain, kDatabaseSeed));
+}
+
+CommandRun DefinePack(CLI::App& line) {
+    auto options = std::make_shared<PackOptions>();
+    line.add_option("IN", options->in, "the plain list text (- for standard input)")->required();
+    line.add_option("OUT", options->out, "the dfs.dat to write (- for standard output)")
+        ->required();
+    return [options](ToolStreams& streams) { return Pack(*options, streams); };
+}
+
+struct UnpackOptions {
+    std::string in;
+    std::string out = std::string(kStandardStream);
+};
+
+int Unpack(const UnpackOptions& options, ToolStreams& streams) {
+    const auto scrambled = ReadWholeFile(InputFile(options.in));
     if (!scrambled) {
         return FileFailure(streams, scrambled.error().Message());
     }
-    const std::string plain = UnscrambleBuffer(*scrambled, kDatabaseSeed);
-    if (args.size() == 2) {
-        if (const auto error = WriteFileAtomically(args[1], plain, NewFileAccess::kShared)) {
-            return FileFailure(streams, error->Message());
-        }
-        return kExitSuccess;
-    }
-    streams.out.write(plain.data(), static_cast<std::streamsize>(plain.size()));
-    streams.out.flush();
-    return streams.out ? kExitSuccess : FileFailure(streams, "standard output: write failed");
+    return WriteOutput(streams, options.out, UnscrambleBuffer(*scrambled, kDatabaseSeed));
+}
+
+CommandRun DefineUnpack(CLI::App& line) {
+    auto options = std::make_shared<UnpackOptions>();
+    line.add_option("IN", options->in, "the dfs.dat to read (- for standard input)")->required();
+    line.add_option("OUT", options->out, "the file to write (default and -: standard output)");
+    return [options](ToolStreams& streams) { return Unpack(*options, streams); };
 }
 
 nlohmann::ordered_json RecordJson(const DirectoryRecord& record) {
@@ -61,22 +82,13 @@ nlohmann::ordered_json RecordJson(const DirectoryRecord& record) {
             {"isNew", record.isNew}};
 }
 
-int List(const std::vector<std::string>& args, ToolStreams& streams) {
-    std::string problem;
-    const auto parsed = ParseArguments(args, {"--dir-date"}, problem);
-    if (!parsed) {
-        return UsageError(streams, "list", problem);
-    }
+struct ListOptions {
+    std::string file;
     int dirDate = 0;
-    if (const std::string* value = parsed->Last("--dir-date");
-        value != nullptr && !ParseIntegerOption(*value, dirDate)) {
-        return UsageError(streams, "list", "--dir-date needs a whole number");
-    }
-    if (parsed->positional.size() != 1) {
-        return UsageError(streams, "list", "expects one FILE");
-    }
-    const std::string& file = parsed->positional[0];
-    const auto load = ReadDirectoryDatabase(file, dirDate);
+};
+
+int List(const ListOptions& options, ToolStreams& streams) {
+    const auto load = ReadDirectoryDatabase(InputFile(options.file), options.dirDate);
     if (!load) {
         return FileFailure(streams, load.error().Message());
     }
@@ -88,6 +100,15 @@ int List(const std::vector<std::string>& args, ToolStreams& streams) {
     return kExitSuccess;
 }
 
+CommandRun DefineList(CLI::App& line) {
+    auto options = std::make_shared<ListOptions>();
+    line.add_option("--dir-date", options->dirDate, "the date stored in Setting.ini (default 0)")
+        ->type_name("N");
+    line.add_option("FILE", options->file, "the dfs.dat to load (- for standard input)")
+        ->required();
+    return [options](ToolStreams& streams) { return List(*options, streams); };
+}
+
 }  // namespace
 
 const std::vector<ToolCommand>& DatabaseCommands() {
@@ -95,16 +116,16 @@ const std::vector<ToolCommand>& DatabaseCommands() {
         {"pack", "pack IN OUT",
          "Scrambles the plain directory list text IN into the dfs.dat format and writes it to "
          "OUT.",
-         Pack},
+         DefinePack},
         {"unpack", "unpack IN [OUT]",
          "Unscrambles the directory database IN (a dfs.dat) to OUT, or to standard output, "
          "every byte.",
-         Unpack},
+         DefineUnpack},
         {"list", "list [--dir-date N] FILE",
          "Loads FILE as the program loads dfs.dat, with N (default 0) as the date stored in "
          "Setting.ini, and prints {\"dirDate\", \"records\"}: the date the load leaves and every "
          "directory in file order, with its form-field hints and whether it counts as new.",
-         List},
+         DefineList},
     };
     return commands;
 }

@@ -1,6 +1,9 @@
 // parse-feed, fetch-feed, update, verify, version-check: the network services, one request at a
 // time, and the check of a list's signature.
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "ToolCommand.h"
@@ -54,17 +57,12 @@ Result<FeedDocument> ReadFeedFile(const std::filesystem::path& file) {
     return feedReader.Finish();
 }
 
-int ParseFeed(const std::vector<std::string>& args, ToolStreams& streams) {
-    std::string problem;
-    const auto parsed = ParseArguments(args, {}, problem);
-    if (!parsed) {
-        return UsageError(streams, "parse-feed", problem);
-    }
-    if (parsed->positional.size() > 1) {
-        return UsageError(streams, "parse-feed", "expects at most one FILE");
-    }
-    const bool fromStdin = parsed->positional.empty() || parsed->positional[0] == "-";
-    const auto document = ReadFeedFile(fromStdin ? "/dev/stdin" : parsed->positional[0]);
+struct ParseFeedOptions {
+    std::string file = std::string(kStandardStream);
+};
+
+int ParseFeed(const ParseFeedOptions& options, ToolStreams& streams) {
+    const auto document = ReadFeedFile(InputFile(options.file));
     if (!document) {
         return FileFailure(streams, document.error().Message());
     }
@@ -72,16 +70,18 @@ int ParseFeed(const std::vector<std::string>& args, ToolStreams& streams) {
     return kExitSuccess;
 }
 
-int FetchFeed(const std::vector<std::string>& args, ToolStreams& streams) {
-    std::string problem;
-    const auto parsed = ParseArguments(args, {}, problem);
-    if (!parsed) {
-        return UsageError(streams, "fetch-feed", problem);
-    }
-    if (parsed->positional.size() != 1) {
-        return UsageError(streams, "fetch-feed", "expects one URL");
-    }
-    const FeedFetchResult result = feedcaster::FetchFeed(parsed->positional[0]);
+CommandRun DefineParseFeed(CLI::App& line) {
+    auto options = std::make_shared<ParseFeedOptions>();
+    line.add_option("FILE", options->file, "the feed (default and -: standard input)");
+    return [options](ToolStreams& streams) { return ParseFeed(*options, streams); };
+}
+
+struct FetchFeedOptions {
+    std::string url;
+};
+
+int FetchFeed(const FetchFeedOptions& options, ToolStreams& streams) {
+    const FeedFetchResult result = feedcaster::FetchFeed(options.url);
     nlohmann::ordered_json json = ChannelJson(result.channel);
     json["feedUrl"] = result.feedUrl;
     json["discoveredFrom"] = result.discoveredFrom;
@@ -89,6 +89,12 @@ int FetchFeed(const std::vector<std::string>& args, ToolStreams& streams) {
     json["error"] = result.error;
     PrintJson(streams.out, json);
     return kExitSuccess;
+}
+
+CommandRun DefineFetchFeed(CLI::App& line) {
+    auto options = std::make_shared<FetchFeedOptions>();
+    line.add_option("URL", options->url, "the feed's or its web page's address")->required();
+    return [options](ToolStreams& streams) { return FetchFeed(*options, streams); };
 }
 
 // The date the program's start leaves for the update: the stored DirDate, moved on by the
@@ -100,15 +106,28 @@ int32_t StartupDirDate(const std::filesystem::path& dataDirectory) {
     return load ? load->dirDate : settings.dirDate;
 }
 
-std::string HostOption(const ParsedArguments& parsed) {
-    const std::string* host = parsed.Last("--host");
+// The update server: --host when given, otherwise the program's own (UpdateHost).
+std::string HostOption(const std::optional<std::string>& host) {
     return host ? *host : UpdateHost();
+}
+
+// Declares --host on `line`.
+void AddHostOption(CLI::App& line, std::optional<std::string>& host) {
+    line.add_option("--host", host, "the update server (default: the program's own)")
+        ->type_name("HOST[:PORT]");
+}
+
+// Declares --public-key on `line`.
+void AddPublicKeyOption(CLI::App& line, std::optional<std::string>& publicKey) {
+    line.add_option("--public-key", publicKey,
+                    "a minisign public key (default: the program's own list key)")
+        ->type_name("KEY");
 }
 
 // The key lists must be signed with: --public-key when given (it must be a key), otherwise the
 // program's own (ListPublicKey). Nothing, with `problem` set, for a malformed --public-key.
-std::optional<std::string> PublicKeyOption(const ParsedArguments& parsed, std::string& problem) {
-    const std::string* given = parsed.Last("--public-key");
+std::optional<std::string> PublicKeyOption(const std::optional<std::string>& given,
+                                           std::string& problem) {
     if (!given) {
         return ListPublicKey();
     }
@@ -119,45 +138,56 @@ std::optional<std::string> PublicKeyOption(const ParsedArguments& parsed, std::s
     return *given;
 }
 
-int Update(const std::vector<std::string>& args, ToolStreams& streams) {
+struct UpdateOptions {
+    std::string dataDirectory;
+    std::optional<std::string> host;
+    std::optional<int> dirDate;
+    std::optional<std::string> publicKey;
+};
+
+int Update(const UpdateOptions& options, ToolStreams& streams) {
     std::string problem;
-    const auto parsed =
-        ParseArguments(args, {"--data-dir", "--host", "--dir-date", "--public-key"}, problem);
-    if (!parsed) {
-        return UsageError(streams, "update", problem);
-    }
-    const std::string* dataDirectory = parsed->Last("--data-dir");
-    if (!dataDirectory || !parsed->positional.empty()) {
-        return UsageError(streams, "update", "expects --data-dir DIR and no other argument");
-    }
-    const auto publicKey = PublicKeyOption(*parsed, problem);
+    const auto publicKey = PublicKeyOption(options.publicKey, problem);
     if (!publicKey) {
         return UsageError(streams, "update", problem);
     }
-    int dirDate = 0;
-    if (const std::string* given = parsed->Last("--dir-date")) {
-        if (!ParseIntegerOption(*given, dirDate)) {
-            return UsageError(streams, "update", "--dir-date expects a whole number");
-        }
-    } else {
-        dirDate = StartupDirDate(*dataDirectory);
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.dataDirectory, error)) {
+        return FileFailure(streams, options.dataDirectory + ": no such directory");
     }
-    const auto outcome = RunDirListUpdate(*dataDirectory, HostOption(*parsed), dirDate, *publicKey);
+    const int dirDate = options.dirDate ? *options.dirDate : StartupDirDate(options.dataDirectory);
+    const auto outcome =
+        RunDirListUpdate(options.dataDirectory, HostOption(options.host), dirDate, *publicKey);
     PrintJson(streams.out, {{"installed", outcome == DirListUpdateOutcome::kInstalled},
                             {"outcome", DirListUpdateOutcomeName(outcome)}});
     return kExitSuccess;
 }
 
-int Verify(const std::vector<std::string>& args, ToolStreams& streams) {
+CommandRun DefineUpdate(CLI::App& line) {
+    auto options = std::make_shared<UpdateOptions>();
+    line.add_option("--data-dir", options->dataDirectory, "the data folder to update")
+        ->type_name("DIR")
+        ->required();
+    AddHostOption(line, options->host);
+    line.add_option("--dir-date", options->dirDate,
+                    "the date the list must be newer than (default: from DIR's files)")
+        ->type_name("N");
+    AddPublicKeyOption(line, options->publicKey);
+    return [options](ToolStreams& streams) { return Update(*options, streams); };
+}
+
+struct VerifyOptions {
+    std::string list;
+    std::string signature;
+    std::optional<std::string> publicKey;
+};
+
+int Verify(const VerifyOptions& options, ToolStreams& streams) {
+    if (options.list == kStandardStream && options.signature == kStandardStream) {
+        return UsageError(streams, "verify", "only one of LIST and SIGNATURE can be -");
+    }
     std::string problem;
-    const auto parsed = ParseArguments(args, {"--public-key"}, problem);
-    if (!parsed) {
-        return UsageError(streams, "verify", problem);
-    }
-    if (parsed->positional.size() != 2) {
-        return UsageError(streams, "verify", "expects LIST and SIGNATURE");
-    }
-    const auto publicKey = PublicKeyOption(*parsed, problem);
+    const auto publicKey = PublicKeyOption(options.publicKey, problem);
     if (!publicKey) {
         return UsageError(streams, "verify", problem);
     }
@@ -170,11 +200,11 @@ int Verify(const std::vector<std::string>& args, ToolStreams& streams) {
         return UsageError(streams, "verify",
                           "FEEDCASTER_LIST_PUBLIC_KEY is not a minisign public key");
     }
-    const auto list = ReadWholeFile(parsed->positional[0]);
+    const auto list = ReadWholeFile(InputFile(options.list));
     if (!list) {
         return FileFailure(streams, list.error().Message());
     }
-    const auto signatureFile = ReadWholeFile(parsed->positional[1]);
+    const auto signatureFile = ReadWholeFile(InputFile(options.signature));
     if (!signatureFile) {
         return FileFailure(streams, signatureFile.error().Message());
     }
@@ -182,7 +212,7 @@ int Verify(const std::vector<std::string>& args, ToolStreams& streams) {
     const SignatureVerdict verdict =
         signature ? MinisignVerifier(*key).Verify(*list, *signature) : SignatureVerdict::kMalformed;
     if (verdict != SignatureVerdict::kVerified) {
-        streams.err << "feedcaster-tool verify: " << parsed->positional[0] << ": "
+        streams.err << kToolName << " verify: " << options.list << ": "
                     << SignatureVerdictText(verdict) << "\n";
         PrintJson(streams.out, {{"verified", false}, {"reason", SignatureVerdictText(verdict)}});
         return kExitFileError;
@@ -194,23 +224,46 @@ int Verify(const std::vector<std::string>& args, ToolStreams& streams) {
     return kExitSuccess;
 }
 
-int VersionCheckCommand(const std::vector<std::string>& args, ToolStreams& streams) {
-    std::string problem;
-    const auto parsed = ParseArguments(args, {"--host"}, problem);
-    if (!parsed) {
-        return UsageError(streams, "version-check", problem);
+CommandRun DefineVerify(CLI::App& line) {
+    auto options = std::make_shared<VerifyOptions>();
+    line.add_option("LIST", options->list, "the list (- for standard input)")->required();
+    line.add_option("SIGNATURE", options->signature, "its minisign signature file (or -)")
+        ->required();
+    AddPublicKeyOption(line, options->publicKey);
+    return [options](ToolStreams& streams) { return Verify(*options, streams); };
+}
+
+struct VersionCheckOptions {
+    std::optional<std::string> host;
+};
+
+int VersionCheckCommand(const VersionCheckOptions& options, ToolStreams& streams) {
+    const LatestVersion latest = QueryLatestVersion(HostOption(options.host));
+    if (!latest.answered) {
+        // The dialog counts no answer as the running version; the tool says there was none.
+        PrintJson(streams.out,
+                  {{"answered", false},
+                   {"latest", nullptr},
+                   {"downloadUrl", nullptr},
+                   {"runningLine", DecideVersionDialog(kAppVersion, latest).runningLine},
+                   {"latestLine", nullptr},
+                   {"showLink", false}});
+        return kExitSuccess;
     }
-    if (!parsed->positional.empty()) {
-        return UsageError(streams, "version-check", "expects no argument besides --host");
-    }
-    const LatestVersion latest = QueryLatestVersion(HostOption(*parsed));
     const VersionDialogContent shown = DecideVersionDialog(kAppVersion, latest);
-    PrintJson(streams.out, {{"latest", latest.version},
+    PrintJson(streams.out, {{"answered", true},
+                            {"latest", latest.version},
                             {"downloadUrl", latest.downloadUrl},
                             {"runningLine", shown.runningLine},
                             {"latestLine", shown.latestLine},
                             {"showLink", shown.showLink}});
     return kExitSuccess;
+}
+
+CommandRun DefineVersionCheck(CLI::App& line) {
+    auto options = std::make_shared<VersionCheckOptions>();
+    AddHostOption(line, options->host);
+    return [options](ToolStreams& streams) { return VersionCheckCommand(*options, streams); };
 }
 
 }  // namespace
@@ -223,12 +276,12 @@ const std::vector<ToolCommand>& NetworkCommands() {
          "the header or 256 KiB, and prints {\"ok\", \"channelTitle\", \"channelDescription\", "
          "\"channelLink\", \"channelCategory\", \"hasCategory\", \"format\", \"selfLink\", "
          "\"hubs\", \"encoding\"}.",
-         ParseFeed},
+         DefineParseFeed},
         {"fetch-feed", "fetch-feed URL",
          "Fetches the feed at URL as the feed information page does (a web page is searched for "
          "its first feed link, which is fetched) and prints the object of parse-feed plus "
          "{\"feedUrl\", \"discoveredFrom\", \"feedLinksOnPage\", \"error\"}.",
-         FetchFeed},
+         DefineFetchFeed},
         {"update", "update --data-dir DIR [--host HOST[:PORT]] [--dir-date N] [--public-key KEY]",
          "Runs the directory list update once against HOST (default: the program's update "
          "server): downloads /dfs.dat into DIR/dfs.new and replaces DIR/dfs.dat with it when it "
@@ -238,18 +291,20 @@ const std::vector<ToolCommand>& NetworkCommands() {
          "(/dfs.dat.minisig). Prints {\"installed\", \"outcome\"}, the outcome one of installed, "
          "download-failed, unreadable, empty, incomplete, no-item, not-newer, replace-failed, "
          "public-key-invalid, signature-missing, signature-invalid.",
-         Update},
+         DefineUpdate},
         {"verify", "verify LIST SIGNATURE [--public-key KEY]",
          "Checks LIST against its minisign signature file SIGNATURE with the public key KEY "
          "(default: the program's own), as the update does. Exit status 0 and {\"verified\": "
          "true, \"keyId\", \"prehashed\", \"trustedComment\"} when it verifies; 1 and "
          "{\"verified\": false, \"reason\"} when it does not, with the reason on standard error.",
-         Verify},
+         DefineVerify},
         {"version-check", "version-check [--host HOST[:PORT]]",
          "Asks HOST (default: the program's update server) for the latest version and prints "
-         "{\"latest\", \"downloadUrl\"} as found, with {\"runningLine\", \"latestLine\", "
-         "\"showLink\"} as the version dialog shows them.",
-         VersionCheckCommand},
+         "{\"answered\", \"latest\", \"downloadUrl\"} as found, with {\"runningLine\", "
+         "\"latestLine\", \"showLink\"} as the version dialog shows them. When the server could "
+         "not be reached or did not answer with status 200, \"answered\" is false and "
+         "\"latest\", \"downloadUrl\" and \"latestLine\" are null.",
+         DefineVersionCheck},
     };
     return commands;
 }

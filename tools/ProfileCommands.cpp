@@ -1,5 +1,8 @@
 // profiles: looking into (and rewriting) a FeedInfo.dat.
+#include <CLI/CLI.hpp>
+
 #include <filesystem>
+#include <memory>
 #include <ostream>
 
 #include "ToolCommand.h"
@@ -17,17 +20,18 @@ nlohmann::ordered_json ProfileJson(const FeedProfile& profile) {
             {"feedTags", profile.feedTags},         {"submittedDirs", profile.submittedDirs}};
 }
 
-int Profiles(const std::vector<std::string>& args, ToolStreams& streams) {
-    std::string problem;
-    const auto parsed = ParseArguments(args, {"--save"}, problem);
-    if (!parsed) {
-        return UsageError(streams, "profiles", problem);
+struct ProfilesOptions {
+    std::string file;
+    std::optional<std::string> saveTo;
+};
+
+int Profiles(const ProfilesOptions& options, ToolStreams& streams) {
+    if (options.saveTo == kStandardStream) {
+        // Standard output carries the JSON document.
+        return UsageError(streams, "profiles", "--save needs a file, not -");
     }
-    if (parsed->positional.size() != 1) {
-        return UsageError(streams, "profiles", "expects one FILE");
-    }
-    const std::string* saveTo = parsed->Last("--save");
-    const auto load = LoadFeedProfiles(parsed->positional[0]);
+    const std::optional<std::string>& saveTo = options.saveTo;
+    const auto load = LoadFeedProfiles(InputFile(options.file));
     if (!load) {
         return FileFailure(streams, load.error().Message());
     }
@@ -36,7 +40,7 @@ int Profiles(const std::vector<std::string>& args, ToolStreams& streams) {
         profiles.push_back(ProfileJson(profile));
     }
     if (load->droppedLines > 0) {
-        streams.err << "feedcaster-tool: " << parsed->positional[0] << ": " << load->droppedLines
+        streams.err << kToolName << ": " << options.file << ": " << load->droppedLines
                     << (load->droppedLines == 1 ? " damaged line was" : " damaged lines were")
                     << " dropped\n";
     }
@@ -62,6 +66,15 @@ int Profiles(const std::vector<std::string>& args, ToolStreams& streams) {
     return kExitSuccess;
 }
 
+CommandRun DefineProfiles(CLI::App& line) {
+    auto options = std::make_shared<ProfilesOptions>();
+    line.add_option("FILE", options->file, "the FeedInfo.dat to load (- for standard input)")
+        ->required();
+    line.add_option("--save", options->saveTo, "also save the loaded profiles to OUT")
+        ->type_name("OUT");
+    return [options](ToolStreams& streams) { return Profiles(*options, streams); };
+}
+
 }  // namespace
 
 const std::vector<ToolCommand>& ProfileCommands() {
@@ -72,7 +85,7 @@ const std::vector<ToolCommand>& ProfileCommands() {
          "damaged lines were dropped. With --save, also writes the loaded profiles to OUT "
          "exactly as the program saves them, holding the program's lock on OUT's folder (fails "
          "while the program runs on that folder).",
-         Profiles},
+         DefineProfiles},
     };
     return commands;
 }

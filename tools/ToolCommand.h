@@ -1,14 +1,18 @@
 #pragma once
 
-#include <initializer_list>
+#include <filesystem>
+#include <functional>
 #include <iosfwd>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+namespace CLI {
+class App;
+}
 
 namespace feedcaster::tool {
 
@@ -17,19 +21,27 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFileError = 1;
 inline constexpr int kExitUsage = 2;
 
+// The name the user types, which every message starts with.
+inline constexpr std::string_view kToolName = "feedcaster-tool";
+
 // The streams a command writes to; main passes the process's own, tests may pass others.
 struct ToolStreams {
     std::ostream& out;
     std::ostream& err;
 };
 
+// What runs a command once its command line has been parsed into the values its definition bound.
+using CommandRun = std::function<int(ToolStreams& streams)>;
+
 // One command of feedcaster-tool: its name, the line of the usage text that shows its arguments,
-// what it does, and the function that runs it on the arguments after the command's name.
+// what it does, and its definition: the options and arguments it declares on its own command
+// line (one add_option each), returning what runs it with their values. A command without a
+// definition runs in feedcaster-browser-tool.
 struct ToolCommand {
     std::string_view name;
     std::string_view synopsis;
     std::string_view help;
-    int (*run)(const std::vector<std::string>& args, ToolStreams& streams);
+    CommandRun (*define)(CLI::App& line) = nullptr;
 };
 
 // Prints one JSON document, keys in the order given; bytes that are not valid UTF-8 come out as
@@ -40,35 +52,30 @@ void PrintJson(std::ostream& out, const nlohmann::ordered_json& document);
 // print one document per item as each is done.
 void PrintJsonLine(std::ostream& out, const nlohmann::ordered_json& document);
 
-// Reports a usage error for `command` and returns kExitUsage; main then prints the usage.
+// Reports a usage error of `command` in one line, with where its help is, and returns kExitUsage.
 int UsageError(ToolStreams& streams, std::string_view command, std::string_view problem);
 
 // Reports a file error ("feedcaster-tool: FILE: reason") and returns kExitFileError.
 int FileFailure(ToolStreams& streams, std::string_view message);
 
-// A command's arguments: the values of its options ("--name value", an option given twice keeps
-// both values in order) and the other arguments in order.
-struct ParsedArguments {
-    std::map<std::string, std::vector<std::string>, std::less<>> options;
-    std::vector<std::string> positional;
+// Reports that something the command line names is not there ("feedcaster-tool COMMAND: no
+// directory named ...") and returns kExitFileError.
+int NotFound(ToolStreams& streams, std::string_view command, std::string_view problem);
 
-    // The last value given for `option`, if any.
-    const std::string* Last(std::string_view option) const;
-};
+// The argument that stands for standard input or output where a file is read or written.
+inline constexpr std::string_view kStandardStream = "-";
 
-// Splits `args` by the options the command knows, each of which takes a value. Nothing when an
-// option lacks its value; `problem` then says which.
-std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& args,
-                                              std::initializer_list<std::string_view> options,
-                                              std::string& problem);
-
-// Parses a whole decimal 32-bit integer option value; false when it is not one.
-bool ParseIntegerOption(std::string_view text, int& value);
+// The file to read for the argument `file`: standard input for "-".
+std::filesystem::path InputFile(const std::string& file);
 
 // The commands, by area.
 const std::vector<ToolCommand>& DatabaseCommands();
 const std::vector<ToolCommand>& ProfileCommands();
 const std::vector<ToolCommand>& NetworkCommands();
-const std::vector<ToolCommand>& BrowserCommands();
+// fill and check as every command line lists them, without their definitions: feedcaster-tool
+// hands them to feedcaster-browser-tool, which alone links the toolkit and adds the definitions.
+const std::vector<ToolCommand>& BrowserCommandOutlines();
+// fill and check with their definitions; only feedcaster-browser-tool links them.
+std::vector<ToolCommand> BrowserCommands();
 
 }  // namespace feedcaster::tool

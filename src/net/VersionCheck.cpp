@@ -22,6 +22,7 @@ LatestVersion QueryLatestVersion(std::string_view updateHost, const HttpLimits& 
     if (!text) {
         return latest;
     }
+    latest.answered = true;
     latest.version = ExtractTagValue(*text, "Version").value_or("");
     latest.downloadUrl = ExtractTagValue(*text, "DownloadURL").value_or("");
     return latest;

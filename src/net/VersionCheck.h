@@ -20,6 +20,9 @@ extern const std::string_view kAppVersion;
 struct LatestVersion {
     std::string version;
     std::string downloadUrl;
+    // Whether the server answered the query (status 200); false when it could not be reached,
+    // did not answer in time or answered with another status.
+    bool answered = false;
 };
 
 // Asks `updateHost` ("host" or "host:port") for "/versioncheck.htm" with the user agent

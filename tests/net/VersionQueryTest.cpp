@@ -21,6 +21,7 @@ struct QueryCase {
     testing::ScriptedResponse response;
     const char* version;
     const char* downloadUrl;
+    bool answered = true;
 };
 
 TEST(QueryLatestVersion, ReadsVersionAndDownloadUrlFromTheFirstBlock) {
@@ -38,7 +39,7 @@ TEST(QueryLatestVersion, ReadsVersionAndDownloadUrlFromTheFirstBlock) {
          HttpResponse(200, "<version>2.1</version><downloadurl>u</downloadurl>"), "", ""},
         {"an element past the first block is not read",
          HttpResponse(200, std::string(1020, ' ') + "<Version>2.1</Version>"), "", ""},
-        {"404", HttpResponse(404, "<Version>2.1</Version>"), "", ""},
+        {"404", HttpResponse(404, "<Version>2.1</Version>"), "", "", false},
     };
     for (const QueryCase& c : cases) {
         LoopbackHttpServer server;
@@ -46,11 +47,23 @@ TEST(QueryLatestVersion, ReadsVersionAndDownloadUrlFromTheFirstBlock) {
         const LatestVersion latest = QueryLatestVersion(server.hostAndPort(), QuickLimits());
         EXPECT_EQ(latest.version, c.version) << c.what;
         EXPECT_EQ(latest.downloadUrl, c.downloadUrl) << c.what;
+        EXPECT_EQ(latest.answered, c.answered) << c.what;
         const auto requests = server.Requests();
         ASSERT_EQ(requests.size(), 1u) << c.what;
         EXPECT_EQ(requests[0].requestLine, "GET /versioncheck.htm HTTP/1.0");
         EXPECT_EQ(requests[0].Header("User-Agent"), "VersionCheck");
     }
+}
+
+TEST(QueryLatestVersion, AServerThatCannotBeReachedGivesNoAnswer) {
+    std::string closedPort;
+    {
+        const LoopbackHttpServer gone;
+        closedPort = gone.hostAndPort();
+    }
+    const LatestVersion latest = QueryLatestVersion(closedPort, QuickLimits());
+    EXPECT_FALSE(latest.answered);
+    EXPECT_EQ(latest.version, "");
 }
 
 TEST(StartVersionQuery, AnswersOnTheContextThread) {
@@ -74,6 +87,7 @@ TEST(StartVersionQuery, AnswersOnTheContextThread) {
     }
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->version, "2.1");
+    EXPECT_TRUE(answer->answered);
     EXPECT_EQ(answeredOn, std::this_thread::get_id());
 }
 

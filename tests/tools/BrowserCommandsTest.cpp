@@ -385,22 +385,79 @@ TEST_F(BrowserCommandsTest, UsageErrorsExitWithTwoAndPrintNothing) {
         {"fill", "--db", Db(), "--profiles", Profiles(), "--feed", kFeedUrl, "--dir"},
         {"fill", "--db", Db(), "--profiles", Profiles(), "--feed", kFeedUrl, "--dir", "Gamma",
          "extra"},
-        {"fill", "--db", Db(), "--profiles", Profiles(), "--feed", kFeedUrl, "--dir", "gamma"},
-        {"fill", "--db", Db(), "--profiles", Profiles(), "--feed", "http://other.example/", "--dir",
-         "Gamma"},
+        {"fill", "--db", "-", "--profiles", "-", "--feed", kFeedUrl, "--dir", "Gamma"},
         {"check"},
-        {"check", "--db", Db(), "--dir", "Gamma", "--dir", "Nowhere"},
         {"check", "--db", Db(), "Gamma"},
+        {"check", "--db", Db(), "--dir", "Gamma", "--dir"},
     };
     for (const auto& args : misuses) {
         const ProgramOutput run = Tool(args);
         EXPECT_EQ(run.exitStatus, 2) << args.back();
         EXPECT_EQ(run.out, "") << args.back();
-        EXPECT_NE(run.err.find("feedcaster-tool " + args[0] + ": "), std::string::npos) << run.err;
+        // One line that names the command and its help.
+        EXPECT_TRUE(run.err.starts_with("feedcaster-tool " + args[0] + ": ")) << run.err;
+        EXPECT_TRUE(run.err.ends_with(" (see 'feedcaster-tool help " + args[0] + "')\n"))
+            << run.err;
     }
-    EXPECT_NE(Tool({"check", "--db", Db(), "--dir", "Nowhere"}).err.find("'Nowhere'"),
-              std::string::npos);
     EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+TEST_F(BrowserCommandsTest, ADirectoryOrFeedThatIsNotThereExitsWithOne) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"fill", "--db", Db(), "--profiles", Profiles(), "--feed", kFeedUrl, "--dir", "gamma"},
+         "feedcaster-tool fill: no directory named 'gamma' in " + Db() + "\n"},
+        {{"fill", "--db", Db(), "--profiles", Profiles(), "--feed", "http://other.example/",
+          "--dir", "Gamma"},
+         "feedcaster-tool fill: no feed 'http://other.example/' in " + Profiles() + "\n"},
+        {{"check", "--db", Db(), "--dir", "Gamma", "--dir", "Nowhere"},
+         "feedcaster-tool check: no directory named 'Nowhere' in " + Db() + "\n"},
+    };
+    for (const Case& c : cases) {
+        const ProgramOutput run = Tool(c.args);
+        EXPECT_EQ(run.exitStatus, 1) << c.message;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.message);
+    }
+    EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+TEST_F(BrowserCommandsTest, TakeTheirFilesFromStandardInputAndOptionsAfterEqualsSigns) {
+    const ProgramOutput fromFiles = Fill("Gamma");
+    ASSERT_EQ(fromFiles.exitStatus, 0) << fromFiles.err;
+    const ProgramOutput piped = Tool({"fill", "--db=-", "--profiles=" + Profiles(),
+                                      "--feed=" + std::string(kFeedUrl), "--dir=Gamma"},
+                                     testing::ReadFile(data_ / "dfs.dat"));
+    EXPECT_EQ(piped.exitStatus, 0) << piped.err;
+    EXPECT_EQ(piped.out, fromFiles.out);
+    const ProgramOutput profilesPiped =
+        Tool({"fill", "--db", Db(), "--profiles", "-", "--feed", kFeedUrl, "--dir", "Gamma"},
+             testing::ReadFile(data_ / "FeedInfo.dat"));
+    EXPECT_EQ(profilesPiped.out, fromFiles.out);
+
+    const ProgramOutput checked =
+        Tool({"check", "--db", "-", "--dir=Lacking"}, testing::ReadFile(data_ / "dfs.dat"));
+    EXPECT_EQ(checked.exitStatus, 0) << checked.err;
+    EXPECT_EQ(nlohmann::json::parse(checked.out)["dirName"], "Lacking");
+}
+
+TEST_F(BrowserCommandsTest, AFailedWriteToStandardOutputExitsWithOne) {
+    const std::string toFull = "exec \"$0\" \"$@\" >/dev/full";
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"check", "--db", Db(), "--dir", "Lacking"},
+                                               {"fill", "--db", Db(), "--profiles", Profiles(),
+                                                "--feed", kFeedUrl, "--dir", "Lacking"}}) {
+        const ProgramOutput run = testing::ToolInShell(toFull, args);
+        EXPECT_EQ(run.exitStatus, 1) << args[0];
+        // check flushes each line, so its failure comes before the last flush, which would know
+        // the reason.
+        EXPECT_NE(run.err.find("feedcaster-tool " + args[0] + ": standard output: "),
+                  std::string::npos)
+            << run.err;
+    }
 }
 
 TEST_F(BrowserCommandsTest, UnreadableFilesExitWithOneAndNameTheFile) {

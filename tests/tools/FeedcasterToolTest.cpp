@@ -230,11 +230,11 @@ TEST(FeedcasterToolErrors, ExitStatusTellsWhatWentWrong) {
         {{"unpack", missing}, 1, missing},
         {{"pack", missing, (dir / "out").string()}, 1, missing},
         {{"pack", dir.path().string(), (dir / "out").string()}, 1, dir.path().string()},
-        {{}, 2, "Usage:"},
-        {{"frobnicate"}, 2, "Usage:"},
-        {{"list"}, 2, "Usage:"},
+        {{}, 2, "(see 'feedcaster-tool --help')"},
+        {{"frobnicate"}, 2, "(see 'feedcaster-tool --help')"},
+        {{"list"}, 2, "(see 'feedcaster-tool help list')"},
         {{"list", "--dir-date", "soon", missing}, 2, "--dir-date"},
-        {{"pack", missing}, 2, "Usage:"},
+        {{"pack", missing}, 2, "(see 'feedcaster-tool help pack')"},
         {{"profiles", missing, "--save"}, 2, "--save"},
     };
     for (const Case& c : cases) {

@@ -261,7 +261,8 @@ TEST(FeedcasterToolVerify, ExitsWith0OnlyForAListSignedWithTheKey) {
     for (const auto& args : wrongUsage) {
         const ProgramOutput run = Tool(args);
         EXPECT_EQ(run.exitStatus, 2) << ::testing::PrintToString(args);
-        EXPECT_NE(run.err.find("Usage:"), std::string::npos) << ::testing::PrintToString(args);
+        EXPECT_NE(run.err.find("(see 'feedcaster-tool help " + args[0] + "')"), std::string::npos)
+            << ::testing::PrintToString(args) << ": " << run.err;
         EXPECT_TRUE(run.out.empty()) << ::testing::PrintToString(args);
     }
 }
@@ -271,7 +272,8 @@ TEST(FeedcasterToolVersionCheck, ShowsWhatTheDialogWouldShow) {
     server.Serve(
         "/versioncheck.htm",
         HttpResponse(200, "<Version>2.1</Version><DownloadURL>http://v/get</DownloadURL>"));
-    const nlohmann::json newer = {{"latest", "2.1"},
+    const nlohmann::json newer = {{"answered", true},
+                                  {"latest", "2.1"},
                                   {"downloadUrl", "http://v/get"},
                                   {"runningLine", "You are currently running version 2.0"},
                                   {"latestLine", "The latest version is 2.1"},
@@ -286,11 +288,10 @@ TEST(FeedcasterToolVersionCheck, ShowsWhatTheDialogWouldShow) {
     EXPECT_EQ(server.RequestCount(), 2u);
 
     server.Serve("/versioncheck.htm", HttpResponse(404, ""));
-    const nlohmann::json noAnswer = {{"latest", ""},
-                                     {"downloadUrl", ""},
-                                     {"runningLine", "You are currently running version 2.0"},
-                                     {"latestLine", "The latest version is 2.0"},
-                                     {"showLink", false}};
+    const nlohmann::json noAnswer = {
+        {"answered", false},      {"latest", nullptr},
+        {"downloadUrl", nullptr}, {"runningLine", "You are currently running version 2.0"},
+        {"latestLine", nullptr},  {"showLink", false}};
     EXPECT_EQ(ParseOutput(Tool({"version-check", "--host", server.hostAndPort()})), noAnswer);
 }
 
@@ -310,7 +311,8 @@ TEST(FeedcasterToolNetworkErrors, WrongUsageExitsWith2) {
     for (const auto& args : cases) {
         const ProgramOutput run = Tool(args);
         EXPECT_EQ(run.exitStatus, 2) << ::testing::PrintToString(args);
-        EXPECT_NE(run.err.find("Usage:"), std::string::npos) << ::testing::PrintToString(args);
+        EXPECT_NE(run.err.find("(see 'feedcaster-tool help " + args[0] + "')"), std::string::npos)
+            << ::testing::PrintToString(args) << ": " << run.err;
         EXPECT_TRUE(run.out.empty()) << ::testing::PrintToString(args);
     }
     const ProgramOutput missing = Tool({"parse-feed", (dir / "missing.xml").string()});

@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "gtk/widgets/AccessibleNames.h"
 #include "gtk/widgets/AppStyle.h"
 #include "gtk/widgets/KeyboardState.h"
 #include "gtk/widgets/MessageBox.h"
@@ -104,6 +105,8 @@ private:
         switch (column_) {
             case DirectoryColumn::kCheck:
                 check_.set_active(row.checked);
+                // A screen reader names the box by its directory.
+                SetAccessibleName(check_, DisplayText(row.name));
                 break;
             case DirectoryColumn::kName:
                 label_.set_text(DisplayText(row.name));
@@ -256,6 +259,8 @@ DirectoryView::DirectoryView(PageHost& host) : host_(host), model_(host.state().
     });
 
     TabInChildOrder();
+    SetAccessibleName(list_, "Directories");
+    LabelledBy(threshold_, selectByRank_);
     SetArrange([this](int width, int height) { Arrange(width, height); });
     ConnectHeaderClicks();
     // The space bar checks the focused row, and with it the other selected rows.

@@ -2,6 +2,7 @@
 
 #include <gtkmm/eventcontrollerfocus.h>
 
+#include "gtk/widgets/AccessibleNames.h"
 #include "gtk/widgets/MessageBox.h"
 #include "model/DisplayText.h"
 #include "net/FeedInfoFetcher.h"
@@ -58,6 +59,20 @@ FeedInfoView::FeedInfoView(PageHost& host) : host_(host), logic_(host.state()) {
     Add(validate_, layout.validate);
     Add(delete_, layout.remove);
     Add(next_, layout.next);
+    // Each field is named by the label beside it, for screen readers.
+    const std::pair<Gtk::Label*, Gtk::Widget*> named[] = {
+        {&feedUrlLabel_, &feedUrl_},
+        {&authorNameLabel_, &authorName_},
+        {&emailAddressLabel_, &emailAddress_},
+        {&feedTitleLabel_, &feedTitle_},
+        {&websiteUrlLabel_, &websiteUrl_},
+        {&feedTagsLabel_, &feedTags_},
+        {&feedDescriptionLabel_, &feedDescription_},
+    };
+    for (const auto& [label, field] : named) {
+        label->set_mnemonic_widget(*field);
+    }
+    LabelledBy(*feedUrl_.get_entry(), feedUrlLabel_);
     for (size_t i = 0; i < tips_.size(); ++i) {
         tips_[i].set_text(kTips[i]);
         tips_[i].set_xalign(0);

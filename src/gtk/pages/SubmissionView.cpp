@@ -5,6 +5,7 @@
 #include <giomm/menu.h>
 
 #include "gtk/browser/WebKitBrowser.h"
+#include "gtk/widgets/AccessibleNames.h"
 #include "gtk/widgets/AppStyle.h"
 #include "gtk/widgets/Artwork.h"
 #include "gtk/widgets/KeyboardState.h"
@@ -103,6 +104,9 @@ SubmissionView::SubmissionView(PageHost& host)
     statusBar_.prepend(progressPane_);
     panes_[kProgressPane].set_xalign(0.5);
     panes_[kHintPane].set_text(std::string(kTipsText));
+    if (Gtk::Widget* title = directoryBox_.get_label_widget()) {
+        LabelledBy(directories_, *title);
+    }
     statusBar_.add_css_class("status-bar");
     Add(statusBar_);
     SetArrange([this](int width, int height) { Arrange(width, height); });
@@ -161,6 +165,8 @@ void SubmissionView::CreateBrowser() {
     browser_->SetLoadProgressHandler(
         [this](std::optional<double> fraction) { OnLoadProgress(fraction); });
     Add(*browserWidget_);
+    // Tab moves through the page's own fields while the page has the focus.
+    KeepOwnTab(*browserWidget_);
     // A right click (or right double click) in the page opens the paste menu. The press is taken
     // before the page sees it, so the page's focused field keeps the focus for the paste.
     rightClick_ = Gtk::GestureClick::create();

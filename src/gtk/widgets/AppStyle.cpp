@@ -21,7 +21,8 @@ namespace {
 // (kTaughtMarkerStyle).
 constexpr const char* kStyle = R"(
 window { font-size: 9pt; }
-.feedcaster-page { font-family: "DejaVu Sans Condensed", sans-serif; font-size: 8pt; }
+.feedcaster-page, .feedcaster-popup, popover {
+    font-family: "DejaVu Sans Condensed", sans-serif; font-size: 8pt; }
 .feedcaster-page entry { min-height: 22px; padding-top: 0; padding-bottom: 0; }
 .feedcaster-page button { min-height: 20px; padding-top: 1px; padding-bottom: 1px; }
 .feedcaster-page checkbutton { min-height: 16px; padding-top: 0; padding-bottom: 0; }
@@ -30,6 +31,8 @@ columnview.directory-list > listview > row > cell { padding: 0; }
 .directory-cell { padding: 1px 4px; }
 .directory-cell.odd-row { background-color: alpha(currentColor, 0.05); }
 .directory-cell.new-directory label { font-weight: bold; }
+.pressable:focus-visible { outline: 2px solid alpha(currentColor, 0.7); outline-offset: 1px; }
+.pressable.header-button:focus-visible { outline-color: rgba(255, 255, 255, 0.9); }
 progressbar.load-progress > trough { min-width: 0; min-height: 3px; }
 progressbar.load-progress > trough > progress { min-height: 3px; }
 )";

@@ -7,7 +7,9 @@ namespace feedcaster {
 HeaderButton::HeaderButton(Glib::RefPtr<Gdk::Texture> picture, const Glib::ustring& accessibleName)
     : Glib::ObjectBase("FeedcasterHeaderButton"),
       PressableArea(accessibleName, true),
-      picture_(std::move(picture)) {}
+      picture_(std::move(picture)) {
+    add_css_class("header-button");
+}
 
 void HeaderButton::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
     if (!picture_) {

@@ -44,6 +44,7 @@ void ShowMessage(Gtk::Window& parent, const UserMessage& message,
         question ? Gtk::ButtonsType::YES_NO : Gtk::ButtonsType::OK, true));
     Gtk::MessageDialog* shown = dialog.get();
     shown->set_title(kProductTitle);
+    shown->add_css_class("feedcaster-popup");
     // GTK's message dialog shows no picture of its own; the icon goes above the text.
     auto* icon = Gtk::make_managed<Gtk::Image>();
     icon->set_from_icon_name(question                                      ? "dialog-question"

@@ -60,25 +60,51 @@ void PixelLayout::SetMinimumSize(int width, int height) {
 
 void PixelLayout::TabInChildOrder() {
     auto keys = Gtk::EventControllerKey::create();
-    // Seen before the focused control, which may have a use of its own for Tab.
+    // Seen before the focused control, which may have a use of its own for Tab. The outermost
+    // layout sees it first and leads the way through the ones inside it.
     keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     keys->signal_key_pressed().connect(
         [this](guint key, guint, Gdk::ModifierType state) {
             const bool shift =
                 (state & Gdk::ModifierType::SHIFT_MASK) == Gdk::ModifierType::SHIFT_MASK;
-            if (key == GDK_KEY_ISO_Left_Tab) {
-                return MoveFocus(true);
+            const bool backward = key == GDK_KEY_ISO_Left_Tab || shift;
+            if (key != GDK_KEY_ISO_Left_Tab && key != GDK_KEY_Tab && key != GDK_KEY_KP_Tab) {
+                return false;
             }
-            if (key == GDK_KEY_Tab || key == GDK_KEY_KP_Tab) {
-                return MoveFocus(shift);
+            if (FocusIsInOwnTabChild()) {
+                return false;
             }
-            return false;
+            // Round the window, as a dialog's tab order goes.
+            return FocusStep(backward, false) || FocusStep(backward, true);
         },
         false);
     add_controller(keys);
 }
 
-bool PixelLayout::MoveFocus(bool backward) {
+Gtk::Widget* PixelLayout::FocusHolder() {
+    Gtk::Root* root = get_root();
+    Gtk::Widget* focus = root ? root->get_focus() : nullptr;
+    if (!focus) {
+        return nullptr;
+    }
+    for (const Child& child : children_) {
+        if (focus == child.widget || focus->is_ancestor(*child.widget)) {
+            return child.widget;
+        }
+    }
+    return nullptr;
+}
+
+bool PixelLayout::FocusIsInOwnTabChild() {
+    Gtk::Widget* holder = FocusHolder();
+    if (holder && holder == ownTab_) {
+        return true;
+    }
+    auto* inner = dynamic_cast<PixelLayout*>(holder);
+    return inner && inner->FocusIsInOwnTabChild();
+}
+
+bool PixelLayout::FocusStep(bool backward, bool fromStart) {
     std::vector<Gtk::Widget*> order;
     for (const Child& child : children_) {
         order.push_back(child.widget);
@@ -86,27 +112,26 @@ bool PixelLayout::MoveFocus(bool backward) {
     if (backward) {
         std::reverse(order.begin(), order.end());
     }
-    // Start after the child that holds the focus now.
     auto next = order.begin();
-    Gtk::Root* root = get_root();
-    Gtk::Widget* focus = root ? root->get_focus() : nullptr;
-    if (focus) {
-        const auto holder = std::find_if(order.begin(), order.end(), [focus](Gtk::Widget* child) {
-            return focus == child || focus->is_ancestor(*child);
-        });
+    if (!fromStart) {
+        const auto holder = std::find(order.begin(), order.end(), FocusHolder());
         if (holder != order.end()) {
+            if (auto* inner = dynamic_cast<PixelLayout*>(*holder);
+                inner && inner->FocusStep(backward, false)) {
+                return true;
+            }
             next = holder + 1;
         }
     }
     const auto direction =
         backward ? Gtk::DirectionType::TAB_BACKWARD : Gtk::DirectionType::TAB_FORWARD;
-    // Round the page, as a dialog's tab order goes.
-    for (size_t step = 0; step < order.size(); ++step, ++next) {
-        if (next == order.end()) {
-            next = order.begin();
-        }
+    for (; next != order.end(); ++next) {
         Gtk::Widget* child = *next;
-        if (child->get_visible() && child->get_sensitive() && child->child_focus(direction)) {
+        if (!child->get_visible() || !child->get_sensitive()) {
+            continue;
+        }
+        auto* inner = dynamic_cast<PixelLayout*>(child);
+        if (inner ? inner->FocusStep(backward, true) : child->child_focus(direction)) {
             return true;
         }
     }

@@ -28,8 +28,12 @@ public:
     PixelRect RectOf(const Gtk::Widget& child) const;
     void SetArrange(Arrange arrange);
     // Makes Tab and Shift+Tab move through the children in the order they were added (a page's
-    // tab order) rather than by their places on screen.
+    // tab order) rather than by their places on screen, entering child layouts in their own
+    // order, and round again from the start after the last.
     void TabInChildOrder();
+    // Leaves Tab and Shift+Tab to `child` while the focus is inside it (a web view, which moves
+    // through its page's fields itself).
+    void KeepOwnTab(Gtk::Widget& child) { ownTab_ = &child; }
     // The smallest size the layout asks of its parent.
     void SetMinimumSize(int width, int height);
 
@@ -40,13 +44,20 @@ protected:
     void size_allocate_vfunc(int width, int height, int baseline) override;
 
 private:
-    bool MoveFocus(bool backward);
+    // Moves the focus to the next control in tab order, after the child that holds the focus
+    // (`fromStart` false) or from the first (true); false when none is left.
+    bool FocusStep(bool backward, bool fromStart);
+    // The child that holds the keyboard focus or has it inside; null when none does.
+    Gtk::Widget* FocusHolder();
+    // Whether the focus is in a child, here or in a layout inside, that keeps its own Tab.
+    bool FocusIsInOwnTabChild();
 
     struct Child {
         Gtk::Widget* widget;
         PixelRect rect;
     };
     std::vector<Child> children_;
+    Gtk::Widget* ownTab_ = nullptr;
     Arrange arrange_;
     int minimumWidth_ = 0;
     int minimumHeight_ = 0;

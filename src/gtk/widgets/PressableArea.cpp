@@ -1,23 +1,32 @@
 #include "gtk/widgets/PressableArea.h"
 
+#include "gtk/widgets/AccessibleNames.h"
+
 #include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/eventcontrollermotion.h>
 
 namespace feedcaster {
+namespace {
 
-PressableArea::PressableArea(const Glib::ustring& tooltip, bool takesFocus) {
+void SetButtonRole(void* widgetClass, void*) {
+    gtk_widget_class_set_accessible_role(GTK_WIDGET_CLASS(widgetClass), GTK_ACCESSIBLE_ROLE_BUTTON);
+}
+
+}  // namespace
+
+ButtonRoleClassInit::ButtonRoleClassInit() : Glib::ExtraClassInit(&SetButtonRole) {}
+
+PressableArea::PressableArea(const Glib::ustring& tooltip, bool focusOnClick) {
     set_cursor("pointer");
     set_tooltip_text(tooltip);
-    Glib::Value<Glib::ustring> label;
-    label.init(Glib::Value<Glib::ustring>::value_type());
-    label.set(tooltip);
-    update_property(Gtk::Accessible::Property::LABEL, label);
+    SetAccessibleName(*this, tooltip);
 
     gesture_ = Gtk::GestureClick::create();
     gesture_->set_button(GDK_BUTTON_PRIMARY);
-    gesture_->signal_pressed().connect([this, takesFocus](int, double, double) {
-        if (takesFocus) {
+    gesture_->signal_pressed().connect([this, focusOnClick](int, double, double) {
+        if (focusOnClick) {
             grab_focus();
         }
         SetState(pressed_, true);
@@ -40,20 +49,19 @@ PressableArea::PressableArea(const Glib::ustring& tooltip, bool takesFocus) {
     add_controller(motion);
     property_sensitive().signal_changed().connect([this] { queue_draw(); });
 
-    set_focusable(takesFocus);
-    if (takesFocus) {
-        auto keys = Gtk::EventControllerKey::create();
-        keys->signal_key_pressed().connect(
-            [this](guint key, guint, Gdk::ModifierType) {
-                if (key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_space) {
-                    clicked_.emit();
-                    return true;
-                }
-                return false;
-            },
-            false);
-        add_controller(keys);
-    }
+    set_focusable(true);
+    add_css_class("pressable");
+    auto keys = Gtk::EventControllerKey::create();
+    keys->signal_key_pressed().connect(
+        [this](guint key, guint, Gdk::ModifierType) {
+            if (key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_space) {
+                clicked_.emit();
+                return true;
+            }
+            return false;
+        },
+        false);
+    add_controller(keys);
 }
 
 void PressableArea::SetState(bool& state, bool value) {

@@ -1,8 +1,10 @@
 #include "gtk/window/MainWindow.h"
 
+#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/shortcutcontroller.h>
 
+#include "gtk/widgets/AccessibleNames.h"
 #include "gtk/widgets/AppStyle.h"
 #include "gtk/widgets/Artwork.h"
 #include "gtk/widgets/MessageBox.h"
@@ -14,6 +16,12 @@
 #include "pages/layout/PageLayouts.h"
 
 namespace feedcaster {
+namespace {
+
+// What screen readers call the logo, a link to the vendor's site.
+constexpr const char* kLogoLinkName = "Orvanta Feedcaster web site";
+
+}  // namespace
 
 MainWindow::MainWindow(MainWindowOptions options)
     : options_(std::move(options)),
@@ -41,6 +49,23 @@ MainWindow::MainWindow(MainWindowOptions options)
     logoClick->signal_released().connect(
         [this](int, double, double) { OpenAddress(VendorSiteAddress()); });
     logo_.add_controller(logoClick);
+    // A link to the vendor's site for the keyboard and screen readers too.
+    g_object_set(logo_.gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_LINK, nullptr);
+    SetAccessibleName(logo_, kLogoLinkName);
+    logo_.set_focusable(true);
+    logo_.add_css_class("pressable");
+    logo_.add_css_class("header-button");
+    auto logoKeys = Gtk::EventControllerKey::create();
+    logoKeys->signal_key_pressed().connect(
+        [this](guint key, guint, Gdk::ModifierType) {
+            if (key != GDK_KEY_Return && key != GDK_KEY_KP_Enter && key != GDK_KEY_space) {
+                return false;
+            }
+            OpenAddress(VendorSiteAddress());
+            return true;
+        },
+        false);
+    logo_.add_controller(logoKeys);
     help_.signal_clicked().connect([this] { OpenAddress(HelpPageAddress()); });
     support_.signal_clicked().connect([this] { OpenAddress(ContactPageAddress()); });
     version_.signal_clicked().connect([this] { OnVersion(); });
@@ -56,6 +81,8 @@ MainWindow::MainWindow(MainWindowOptions options)
     layout_.Add(version_);
     layout_.SetMinimumSize(kMinimumWindowWidth, kMinimumWindowHeight);
     layout_.SetArrange([this](int width, int height) { Arrange(width, height); });
+    // Tab goes through the shown page, then the logo and the header's buttons, and round.
+    layout_.TabInChildOrder();
     set_child(layout_);
 
     signal_close_request().connect(sigc::mem_fun(*this, &MainWindow::OnCloseRequest), false);

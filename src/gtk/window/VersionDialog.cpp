@@ -8,6 +8,8 @@ VersionDialog::VersionDialog(Gtk::Window& parent, const VersionDialogContent& co
                              AddressOpener openAddress)
     : downloadLink_("Download the latest version", std::move(openAddress)) {
     set_title("Version Check - Orvanta Feedcaster");
+    // In the pages' font, as every pop-up of the program.
+    add_css_class("feedcaster-popup");
     set_transient_for(parent);
     set_modal(true);
     set_resizable(false);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <webkit/webkit.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -271,6 +272,34 @@ TEST_F(SubmissionTest, BackAfterTwoDirectoriesShowsTheFirstFormAsTheUserLeftIt) 
     ASSERT_TRUE(WaitForAddress(page, 4, server_.Url("/second.html")));
     EXPECT_FALSE(browser.blanked());
     EXPECT_EQ(Fields(page).at("rss"), "http://feed.example/rss");
+}
+
+TEST_F(SubmissionTest, TabTakesSubmittedBeforeNextDirectoryAndReachesTheBrowserButtons) {
+    SubmissionView& page = StartRun({0});
+    ASSERT_TRUE(WaitForDocuments(page, 1));
+    page.directories().grab_focus();
+    std::vector<Gtk::Widget*> visited;
+    for (int i = 0; i < 20 && testing::PressKey(window_->layout(), GDK_KEY_Tab); ++i) {
+        visited.push_back(window_->get_focus());
+    }
+    const auto place = [&](Gtk::Widget& widget) {
+        const auto found = std::find_if(visited.begin(), visited.end(), [&](Gtk::Widget* focus) {
+            return focus == &widget || focus->is_ancestor(widget);
+        });
+        return found == visited.end() ? -1 : found - visited.begin();
+    };
+    ASSERT_GE(place(page.submitted()), 0);
+    EXPECT_LT(place(page.submitted()), place(page.nextDirectory()));
+    EXPECT_LT(place(page.nextDirectory()), place(page.backButton()));
+    EXPECT_EQ(place(page.forwardButton()), place(page.backButton()) + 1);
+    EXPECT_EQ(place(page.stopButton()), place(page.forwardButton()) + 1);
+    EXPECT_EQ(place(page.reloadButton()), place(page.stopButton()) + 1);
+    EXPECT_EQ(place(page.returnButton()), place(page.reloadButton()) + 1);
+    // Every control has its name for screen readers, the picture buttons as buttons.
+    EXPECT_EQ(testing::MisnamedControls(page), std::vector<std::string>{});
+    // Once in the web page, Tab is the page's own, for its fields.
+    ASSERT_EQ(visited.back(), &dynamic_cast<WebKitBrowser&>(*page.browser()).widget());
+    EXPECT_FALSE(testing::PressKey(window_->layout(), GDK_KEY_Tab));
 }
 
 TEST_F(SubmissionTest, WalksTheCheckedDirectoriesWithTheirStatusTexts) {

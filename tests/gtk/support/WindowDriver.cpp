@@ -2,7 +2,16 @@
 
 #include <glibmm/main.h>
 #include <gtk/gtk.h>
+#include <gtkmm/button.h>
+#include <gtkmm/checkbutton.h>
+#include <gtkmm/columnview.h>
+#include <gtkmm/combobox.h>
+#include <gtkmm/dropdown.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/init.h>
+#include <gtkmm/picture.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/textview.h>
 
 #include <cstring>
 #include <memory>
@@ -134,6 +143,92 @@ DrawnPixels DrawWidget(Gtk::Widget& widget) {
         pixels.rgba[i + 3] = static_cast<uint8_t>(argb >> 24);
     }
     return pixels;
+}
+
+bool PressKey(Gtk::Widget& widget, guint key) {
+    std::unique_ptr<GListModel, decltype(&g_object_unref)> controllers(
+        gtk_widget_observe_controllers(widget.gobj()), &g_object_unref);
+    for (guint i = 0; i < g_list_model_get_n_items(controllers.get()); ++i) {
+        std::unique_ptr<GObject, decltype(&g_object_unref)> controller(
+            static_cast<GObject*>(g_list_model_get_item(controllers.get(), i)), &g_object_unref);
+        if (GTK_IS_EVENT_CONTROLLER_KEY(controller.get())) {
+            gboolean handled = FALSE;
+            g_signal_emit_by_name(controller.get(), "key-pressed", key, 0u, 0, &handled);
+            if (handled) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+namespace {
+
+bool HasName(Gtk::Widget& widget) {
+    auto* accessible = GTK_ACCESSIBLE(widget.gobj());
+    if (gtk_test_accessible_has_property(accessible, GTK_ACCESSIBLE_PROPERTY_LABEL) ||
+        gtk_test_accessible_has_relation(accessible, GTK_ACCESSIBLE_RELATION_LABELLED_BY)) {
+        return true;
+    }
+    if (auto* check = dynamic_cast<Gtk::CheckButton*>(&widget)) {
+        return !check->get_label().empty();
+    }
+    if (auto* button = dynamic_cast<Gtk::Button*>(&widget)) {
+        return !button->get_label().empty();
+    }
+    return false;
+}
+
+void CheckControl(Gtk::Widget& widget, std::vector<std::string>& misnamed) {
+    auto* accessible = GTK_ACCESSIBLE(widget.gobj());
+    const std::string what = G_OBJECT_TYPE_NAME(widget.gobj()) + std::string(" at ") +
+                             std::to_string(widget.get_allocation().get_x()) + "," +
+                             std::to_string(widget.get_allocation().get_y());
+    if (dynamic_cast<Gtk::ScrolledWindow*>(&widget)) {
+        if (Gtk::Widget* inner = dynamic_cast<Gtk::ScrolledWindow&>(widget).get_child()) {
+            CheckControl(*inner, misnamed);
+        }
+        return;
+    }
+    if (auto* combo = dynamic_cast<Gtk::ComboBox*>(&widget)) {
+        if (!HasName(*combo)) {
+            misnamed.push_back(what + ": no name");
+        }
+        if (combo->get_has_entry() && combo->get_child() && !HasName(*combo->get_child())) {
+            misnamed.push_back(what + ": its field has no name");
+        }
+        return;
+    }
+    const bool control =
+        dynamic_cast<Gtk::Entry*>(&widget) || dynamic_cast<Gtk::TextView*>(&widget) ||
+        dynamic_cast<Gtk::Button*>(&widget) || dynamic_cast<Gtk::CheckButton*>(&widget) ||
+        dynamic_cast<Gtk::DropDown*>(&widget) || dynamic_cast<Gtk::ColumnView*>(&widget) ||
+        widget.get_focusable();
+    if (!control || !widget.get_visible()) {
+        return;
+    }
+    if (!HasName(widget)) {
+        misnamed.push_back(what + ": no name");
+    }
+    if (widget.has_css_class("pressable")) {
+        const bool link = dynamic_cast<Gtk::Picture*>(&widget) != nullptr;
+        const GtkAccessibleRole role = link ? GTK_ACCESSIBLE_ROLE_LINK : GTK_ACCESSIBLE_ROLE_BUTTON;
+        if (!gtk_test_accessible_has_role(accessible, role)) {
+            misnamed.push_back(what + (link ? ": not a link" : ": not a button"));
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> MisnamedControls(Gtk::Widget& layout) {
+    std::vector<std::string> misnamed;
+    for (Gtk::Widget* child = layout.get_first_child(); child; child = child->get_next_sibling()) {
+        if (child->get_visible()) {
+            CheckControl(*child, misnamed);
+        }
+    }
+    return misnamed;
 }
 
 void EmitClick(Gtk::Widget& widget, double x, double y) {

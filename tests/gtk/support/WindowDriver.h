@@ -50,6 +50,17 @@ struct DrawnPixels {
 };
 DrawnPixels DrawWidget(Gtk::Widget& widget);
 
+// Sends a press of `key` to the key controllers of `widget`, as the keyboard would; whether one
+// of them took it.
+bool PressKey(Gtk::Widget& widget, guint key);
+
+// The controls among the children of `layout` (and the fields in their scrolled windows) that a
+// screen reader could not name or would announce with the wrong role, each described by its
+// type and place; empty when every one is right. A control is named by an accessible label, a
+// labelled-by relation or, for buttons and check boxes, their own text; a picture button must be
+// a button, and a picture that opens an address a link.
+std::vector<std::string> MisnamedControls(Gtk::Widget& layout);
+
 // Clicks a widget's GestureClick the way a mouse would: press and release at (x, y) with the
 // primary button.
 void EmitClick(Gtk::Widget& widget, double x = 5, double y = 5);

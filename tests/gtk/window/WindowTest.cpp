@@ -30,6 +30,7 @@ using testing::HttpResponse;
 using testing::LoopbackHttpServer;
 using testing::MessageText;
 using testing::OpenMessageDialog;
+using testing::PressKey;
 using testing::PumpUntil;
 using testing::TempDir;
 
@@ -256,6 +257,10 @@ TEST_F(WindowTest, AnAddressNoBrowserTookIsShownToCopy) {
                                     std::string(kNoBrowserText) + "\n\n" + ContactPageAddress());
     ASSERT_NE(address, nullptr);
     EXPECT_TRUE(address->get_selectable());
+    // In the pages' font.
+    EXPECT_EQ(
+        address->get_pango_context()->get_font_description().to_string(),
+        window.feedInfoPage().nextButton().get_pango_context()->get_font_description().to_string());
     EXPECT_EQ(Answer(Gtk::ResponseType::OK),
               std::string(kNoBrowserText) + "\n\n" + ContactPageAddress());
 }
@@ -540,22 +545,78 @@ std::vector<Gtk::CheckButton*> RowCheckBoxes(Gtk::Widget& widget) {
     return found;
 }
 
-// Sends a key press to the key controllers of `widget`, as the keyboard would.
-bool PressKey(Gtk::Widget& widget, guint key) {
-    std::unique_ptr<GListModel, decltype(&g_object_unref)> controllers(
-        gtk_widget_observe_controllers(widget.gobj()), &g_object_unref);
-    for (guint i = 0; i < g_list_model_get_n_items(controllers.get()); ++i) {
-        std::unique_ptr<GObject, decltype(&g_object_unref)> controller(
-            static_cast<GObject*>(g_list_model_get_item(controllers.get(), i)), &g_object_unref);
-        if (GTK_IS_EVENT_CONTROLLER_KEY(controller.get())) {
-            gboolean handled = FALSE;
-            g_signal_emit_by_name(controller.get(), "key-pressed", key, 0u, 0, &handled);
-            if (handled) {
-                return true;
-            }
+// The widgets Tab visits from the focus there is now, until it comes back round (at most
+// `limit` presses), each as the widget holding the focus.
+std::vector<Gtk::Widget*> TabRound(MainWindow& window, size_t limit = 40) {
+    std::vector<Gtk::Widget*> visited;
+    Gtk::Widget* start = window.get_focus();
+    for (size_t i = 0; i < limit; ++i) {
+        if (!PressKey(window.layout(), GDK_KEY_Tab)) {
+            break;
         }
+        Gtk::Widget* focus = window.get_focus();
+        if (focus == start) {
+            break;
+        }
+        visited.push_back(focus);
     }
-    return false;
+    return visited;
+}
+
+// Where `widget`, or the widget inside it that took the focus, comes in `visited`.
+ptrdiff_t Place(const std::vector<Gtk::Widget*>& visited, Gtk::Widget& widget) {
+    const auto found = std::find_if(visited.begin(), visited.end(), [&](Gtk::Widget* focus) {
+        return focus == &widget || focus->is_ancestor(widget);
+    });
+    return found == visited.end() ? -1 : found - visited.begin();
+}
+
+TEST_F(WindowTest, TabGoesThroughThePageThenTheHeaderAndRound) {
+    MainWindow& window = Start();
+    FeedInfoView& page = window.feedInfoPage();
+    page.feedUrlEntry().grab_focus();
+    const auto visited = TabRound(window);
+    const ptrdiff_t next = Place(visited, page.nextButton());
+    const ptrdiff_t logo = Place(visited, window.logo());
+    const ptrdiff_t help = Place(visited, window.helpButton());
+    const ptrdiff_t support = Place(visited, window.supportButton());
+    const ptrdiff_t version = Place(visited, window.versionButton());
+    ASSERT_GE(next, 0);
+    EXPECT_LT(next, logo);
+    EXPECT_EQ(help, logo + 1);
+    EXPECT_EQ(support, help + 1);
+    EXPECT_EQ(version, support + 1);
+    // And back round to the page's first field.
+    EXPECT_EQ(visited.size(), static_cast<size_t>(version) + 1);
+    EXPECT_TRUE(window.get_focus()->is_ancestor(page.feedUrl()));
+
+    // A header button takes Enter and the space bar as a click.
+    window.helpButton().grab_focus();
+    EXPECT_TRUE(PressKey(window.helpButton(), GDK_KEY_space));
+    EXPECT_EQ(opened_, std::vector<std::string>{HelpPageAddress()});
+    EXPECT_TRUE(PressKey(window.logo(), GDK_KEY_Return));
+    EXPECT_EQ(opened_, (std::vector<std::string>{HelpPageAddress(), VendorSiteAddress()}));
+}
+
+TEST_F(WindowTest, ScreenReadersCanNameEveryControlOfTheHeaderAndTheFirstTwoPages) {
+    MainWindow& window = Start();
+    EXPECT_EQ(testing::MisnamedControls(window.layout()), std::vector<std::string>{});
+    EXPECT_EQ(testing::MisnamedControls(window.feedInfoPage()), std::vector<std::string>{});
+    Type("http://one.example/feed", "ann@example.org");
+    Press(window.feedInfoPage().nextButton());
+    DirectoryView& page = window.directoryPage();
+    EXPECT_EQ(testing::MisnamedControls(page), std::vector<std::string>{});
+    // Each row's check box is named by its directory.
+    const auto boxes = RowCheckBoxes(page.list());
+    ASSERT_FALSE(boxes.empty());
+    for (Gtk::CheckButton* box : boxes) {
+        EXPECT_TRUE(gtk_test_accessible_has_property(GTK_ACCESSIBLE(box->gobj()),
+                                                     GTK_ACCESSIBLE_PROPERTY_LABEL));
+    }
+    char* problem = gtk_test_accessible_check_property(GTK_ACCESSIBLE(boxes.front()->gobj()),
+                                                       GTK_ACCESSIBLE_PROPERTY_LABEL, "Echo Feeds");
+    EXPECT_EQ(problem, nullptr) << problem;
+    g_free(problem);
 }
 
 TEST_F(WindowTest, TheSpaceBarChecksTheFocusedRowWithTheOtherSelectedRows) {
