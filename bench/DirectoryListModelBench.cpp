@@ -2,7 +2,9 @@
 // record positions; sorting it by each column from database order, against a plain stable sort
 // of record positions by the same keys made beforehand (folded name and description copies,
 // ranks, flags). The difference is what the model's own work costs: its keys, its rows' size,
-// and putting the rows in their new order.
+// and putting the rows in their new order. Marking the directories with taught fields, as each
+// showing of the page does (1,000 of them taught), against the refresh of the submitted marks that
+// the same showing runs anyway.
 
 #include <malloc.h>
 
@@ -158,6 +160,42 @@ void BaselineStableSort(benchmark::State& state) {
     CountRows(state);
 }
 
+// Every hundredth directory has fields taught.
+const TaughtHints& TaughtCorpus() {
+    static const TaughtHints taught = [] {
+        TaughtHints made;
+        const ListCorpus& corpus = Corpus();
+        for (size_t i = 0; i < corpus.database.records.size(); i += 100) {
+            made.Teach(corpus.database.records[i].dirName, HintKind::kEmail, "contact_email");
+        }
+        return made;
+    }();
+    return taught;
+}
+
+void ModelRefreshTaughtMarks(benchmark::State& state) {
+    const ListCorpus& corpus = Corpus();
+    const TaughtHints& taught = TaughtCorpus();
+    for (auto _ : state) {
+        state.PauseTiming();
+        DirectoryListModel model = *corpus.shown;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(model.RefreshTaughtMarks(taught));
+    }
+    CountRows(state);
+}
+
+void BaselineRefreshSubmittedMarks(benchmark::State& state) {
+    const ListCorpus& corpus = Corpus();
+    for (auto _ : state) {
+        state.PauseTiming();
+        DirectoryListModel model = *corpus.shown;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(model.RefreshSubmittedMarks(corpus.database));
+    }
+    CountRows(state);
+}
+
 }  // namespace
 }  // namespace feedcaster::bench
 
@@ -169,6 +207,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_DirectoryListModel_Fill", ModelFill)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_Baseline_PositionList", BaselinePositionList)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_DirectoryListModel_RefreshTaughtMarks",
+                                 ModelRefreshTaughtMarks)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_Baseline_RefreshSubmittedMarks", BaselineRefreshSubmittedMarks)
         ->Unit(benchmark::kMicrosecond);
     // The argument is the column: 0 check box, 1 name, 2 description, 3 rank, 4 submitted.
     return RunGroupedByArgument(argc, argv,

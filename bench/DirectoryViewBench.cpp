@@ -56,9 +56,12 @@ public:
     std::vector<int32_t> CheckedRecords() override { return {}; }
     std::filesystem::path BrowserStorage() override { return {}; }
     void ProfilesChanged() override {}
+    TaughtHintsKeeper& taughtHints() override { return taughtHints_; }
 
 private:
     AppState state_;
+    // Nothing taught; never saved.
+    TaughtHintsKeeper taughtHints_{std::filesystem::path()};
     Gtk::Window window_;
 };
 

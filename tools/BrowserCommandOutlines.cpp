@@ -8,7 +8,7 @@ const std::vector<ToolCommand>& BrowserCommandOutlines() {
     static const std::vector<ToolCommand> commands = {
         {
             "fill",
-            "fill --db DFS --profiles FEEDINFO --feed URL --dir NAME [--page URL]",
+            "fill --db DFS --profiles FEEDINFO --feed URL --dir NAME [--page URL] [--hints HINTS]",
             "Loads the submission address of the directory NAME from DFS (a dfs.dat), or the page "
             "URL given, in a web view that is never shown, waits up to 30 seconds for the document "
             "to complete and runs one auto-fill pass as the submission page does, with the feed "
@@ -22,20 +22,23 @@ const std::vector<ToolCommand>& BrowserCommandOutlines() {
             "\"loaded\" "
             "is false when the address is one the program refuses (only without --page), the load "
             "failed or it did not complete in time; a page with an HTTP error status still loads. "
+            "With --hints, the fields taught in HINTS (a hints.ini) count before the list's hints "
+            "of their kind, as in the program. "
             "Downloads are never saved; a page that tries one is named on standard error. Needs a "
             "display (xvfb-run works); exit status 1 when none can be opened.",
         },
         {
             "check",
-            "check --db DFS [--dir NAME]...",
+            "check --db DFS [--dir NAME]... [--hints HINTS]",
             "Loads the submission address of each directory NAME of DFS (every directory, in file "
             "order, when none is named) as fill does and prints one line of JSON for each: "
             "{\"dirName\", \"loaded\", \"hints\"}, where \"hints\" has, for every hint the "
             "directory "
             "sets, {\"name\", \"found\"}: whether the page has an input or text area of that name. "
             "A keywordTag with a keywordNum N of 2 or more also lists the numbered names "
-            "(\"names\", the first 100) and is found only when all N are present. Needs a display "
-            "(xvfb-run works); exit status 1 when none can be opened.",
+            "(\"names\", the first 100) and is found only when all N are present. With --hints, "
+            "the hints are those the fill uses: the fields taught in HINTS in place of the list's. "
+            "Needs a display (xvfb-run works); exit status 1 when none can be opened.",
         },
     };
     return commands;

@@ -14,6 +14,7 @@
 #include "pages/submission/FormFiller.h"
 #include "pages/submission/HintCheck.h"
 #include "pages/submission/NavigationPolicy.h"
+#include "pages/submission/TaughtHintsFile.h"
 #include "store/DirectoryDatabase.h"
 #include "store/FeedProfileStore.h"
 
@@ -178,12 +179,31 @@ nlohmann::ordered_json FieldsJson(const std::optional<DocumentSnapshot>& snapsho
     return fields;
 }
 
+// The fields taught in the hints file `file` (a hints.ini), nothing taught without one; the file's
+// error when it cannot be read. Damaged lines are left out and counted on standard error.
+Result<TaughtHints> TaughtHintsOption(const std::optional<std::string>& file, ToolStreams& streams,
+                                      std::string_view command) {
+    if (!file) {
+        return TaughtHints{};
+    }
+    auto read = LoadTaughtHints(*file);
+    if (!read) {
+        return read.error();
+    }
+    if (read->damagedLines > 0) {
+        streams.err << "feedcaster-tool " << command << ": " << *file << ": " << read->damagedLines
+                    << " damaged line(s) left out\n";
+    }
+    return std::move(read->hints);
+}
+
 struct FillOptions {
     std::string databaseFile;
     std::string profilesFile;
     std::string feedUrl;
     std::string dirName;
     std::optional<std::string> page;
+    std::optional<std::string> hints;
 };
 
 int Fill(const FillOptions& options, ToolStreams& streams) {
@@ -208,6 +228,10 @@ int Fill(const FillOptions& options, ToolStreams& streams) {
         return NotFound(streams, "fill",
                         "no feed '" + options.feedUrl + "' in " + options.profilesFile);
     }
+    const auto taught = TaughtHintsOption(options.hints, streams, "fill");
+    if (!taught) {
+        return FileFailure(streams, taught.error().Message());
+    }
     if (!StartToolkit(streams, "fill")) {
         return kExitFileError;
     }
@@ -219,7 +243,7 @@ int Fill(const FillOptions& options, ToolStreams& streams) {
     if (options.page || IsNavigableAddress(url)) {
         HiddenPage hidden;
         loaded = hidden.Load(url);
-        if (loaded && hidden.AutoFill(*directory, *profile)) {
+        if (loaded && hidden.AutoFill(EffectiveRecord(*directory, *taught), *profile)) {
             after = hidden.Snapshot();
         }
         if (hidden.downloadRefused()) {
@@ -246,6 +270,9 @@ CommandRun DefineFill(CLI::App& line) {
         ->required();
     line.add_option("--page", options->page, "the page to load instead of its submission address")
         ->type_name("URL");
+    line.add_option("--hints", options->hints,
+                    "the fields taught for the directories (a hints.ini)")
+        ->type_name("HINTS");
     return [options](ToolStreams& streams) { return Fill(*options, streams); };
 }
 
@@ -265,12 +292,17 @@ nlohmann::ordered_json HintsJson(const std::vector<HintPresence>& hints) {
 struct CheckOptions {
     std::string databaseFile;
     std::vector<std::string> dirNames;
+    std::optional<std::string> hints;
 };
 
 int Check(const CheckOptions& options, ToolStreams& streams) {
     const auto load = ReadDirectoryDatabase(InputFile(options.databaseFile), 0);
     if (!load) {
         return FileFailure(streams, load.error().Message());
+    }
+    const auto taught = TaughtHintsOption(options.hints, streams, "check");
+    if (!taught) {
+        return FileFailure(streams, taught.error().Message());
     }
     std::vector<const DirectoryRecord*> directories;
     if (!options.dirNames.empty()) {
@@ -305,11 +337,11 @@ int Check(const CheckOptions& options, ToolStreams& streams) {
             }
         }
         const std::vector<FormElement> none;
-        PrintJsonLine(
-            streams.out,
-            {{"dirName", directory->dirName},
-             {"loaded", loaded},
-             {"hints", HintsJson(CheckHints(snapshot ? snapshot->elements : none, *directory))}});
+        PrintJsonLine(streams.out,
+                      {{"dirName", directory->dirName},
+                       {"loaded", loaded},
+                       {"hints", HintsJson(CheckHints(snapshot ? snapshot->elements : none,
+                                                      EffectiveRecord(*directory, *taught)))}});
     }
     return kExitSuccess;
 }
@@ -323,6 +355,9 @@ CommandRun DefineCheck(CLI::App& line) {
         ->type_name("NAME")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    line.add_option("--hints", options->hints,
+                    "the fields taught for the directories (a hints.ini)")
+        ->type_name("HINTS");
     return [options](ToolStreams& streams) { return Check(*options, streams); };
 }
 

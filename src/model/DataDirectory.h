@@ -10,6 +10,7 @@ inline constexpr std::string_view kSettingsFileName = "Setting.ini";
 inline constexpr std::string_view kProfilesFileName = "FeedInfo.dat";
 inline constexpr std::string_view kDatabaseFileName = "dfs.dat";
 inline constexpr std::string_view kDownloadFileName = "dfs.new";
+inline constexpr std::string_view kTaughtHintsFileName = "hints.ini";
 
 // The folder of the running executable, from /proc/self/exe; never the working directory.
 std::filesystem::path ExecutableDirectory();

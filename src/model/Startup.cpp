@@ -15,7 +15,8 @@ StartupPaths ProgramStartupPaths() {
 DataFolderLock ClaimDataFolder(const std::filesystem::path& dataDirectory) {
     DataFolderLock lock = DataFolderLock::Acquire(dataDirectory);
     if (lock.held()) {
-        RemoveLeftoverTemporaryFiles(dataDirectory, {kProfilesFileName, kSettingsFileName});
+        RemoveLeftoverTemporaryFiles(dataDirectory,
+                                     {kProfilesFileName, kSettingsFileName, kTaughtHintsFileName});
     }
     return lock;
 }

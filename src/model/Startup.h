@@ -22,8 +22,9 @@ struct StartupPaths {
 StartupPaths ProgramStartupPaths();
 
 // Takes the data folder for this run: its lock (one writer per folder), and, only once the lock
-// is held, the leftovers of interrupted saves of FeedInfo.dat and Setting.ini removed from it, so
-// that no save in progress of another copy is touched. A busy or failed lock removes nothing.
+// is held, the leftovers of interrupted saves of FeedInfo.dat, Setting.ini and hints.ini removed
+// from it, so that no save in progress of another copy is touched. A busy or failed lock removes
+// nothing.
 DataFolderLock ClaimDataFolder(const std::filesystem::path& dataDirectory);
 
 // Loads the directory database, marks the directories added since settings.dirDate as new, moves

@@ -134,6 +134,10 @@ int main(int argc, char* argv[]) {
                                  "Harbour News", "http://news.example.com/",
                                  "Local news from the harbour town.", "news"},
                                 {});
+        // Fields taught for two directories, which the directory page marks.
+        std::ofstream hints(data / "hints.ini");
+        hints << "[Lanternfeed Index]\nEmail=contact_email\n\n"
+                 "[Marrowbend Syndication List]\nTags=topics\n";
     }
 
     gtk_init();

@@ -51,6 +51,7 @@ TEST(LoadSettings, ReadsDirDateOrZero) {
         {"stray line", "[RSS]\nDirDate=9\nstray line\n", 9},
         {"key before the first section", "DirDate=1\n[RSS]\nDirDate=9\n", 9},
         {"broken section line", "[Other\n[RSS]\nDirDate=9\n", 9},
+        {"keys of a broken section line stay in it", "[RSS]\nDirDate=9\n[Other] x\nDirDate=5\n", 9},
         {"not a key file", "DirDate=5\nthis is not a key file\n", 0},
         {"binary", "\xff\xfe\x00\x01[RSS]"s, 0},
     };

@@ -324,6 +324,44 @@ TEST_F(BrowserCommandsTest, CheckTellsWhichHintedFieldsEachFormHas) {
     EXPECT_EQ(lines[1], gamma);
 }
 
+TEST_F(BrowserCommandsTest, FillAndCheckUseTheFieldsTaughtInAHintsFile) {
+    // Lacking's "feed" field taught as the e-mail field, its first tags field as the single one.
+    const std::string hints = (data_ / "hints.ini").string();
+    WriteFile(hints, "[Lacking]\nEmail=feed\nTags=tags1\n\n[Gamma]\nPhone=tel\n");
+    const std::vector<std::string> fill = {"fill",   "--db",   Db(),    "--profiles", Profiles(),
+                                           "--feed", kFeedUrl, "--dir", "Lacking"};
+    const nlohmann::json listed = ParseOutput(Tool(fill))["fields"];
+    EXPECT_EQ(listed, nlohmann::json::array({Field("input", "text", "feed", kFeedUrl),
+                                             Field("input", "email", "mail", "ann@example.org"),
+                                             Field("input", "text", "tags1", "news")}));
+    std::vector<std::string> taught = fill;
+    taught.insert(taught.end(), {"--hints", hints});
+    const ProgramOutput run = Tool(taught);
+    EXPECT_EQ(run.err.find("damaged"), std::string::npos) << run.err;
+    EXPECT_EQ(ParseOutput(run)["fields"],
+              nlohmann::json::array({Field("input", "text", "feed", "ann@example.org"),
+                                     Field("input", "email", "mail", ""),
+                                     Field("input", "text", "tags1", " news , tech,, ")}));
+
+    const std::vector<nlohmann::ordered_json> lines =
+        CheckLines({"--dir", "Lacking", "--hints", hints});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["hints"],
+              nlohmann::ordered_json({{"emailTag", {{"name", "feed"}, {"found", true}}},
+                                      {"authorTag", {{"name", "author"}, {"found", false}}},
+                                      {"keywordTag", {{"name", "tags1"}, {"found", true}}}}));
+
+    // A damaged file gives what it can, and says what it left out.
+    WriteFile(hints, "[Lacking]\nEmail=feed\nstray\n");
+    const ProgramOutput damaged =
+        Tool({"check", "--db", Db(), "--dir", "Lacking", "--hints", hints});
+    EXPECT_EQ(damaged.exitStatus, 0);
+    EXPECT_NE(damaged.err.find(hints + ": 1 damaged line(s) left out"), std::string::npos)
+        << damaged.err;
+    EXPECT_NE(damaged.out.find(R"("emailTag":{"name":"feed","found":true})"), std::string::npos)
+        << damaged.out;
+}
+
 TEST_F(BrowserCommandsTest, CheckWithoutNamesGoesThroughTheWholeListInOrder) {
     const std::vector<nlohmann::ordered_json> lines = CheckLines({});
     ASSERT_EQ(lines.size(), 4u);
@@ -428,7 +466,10 @@ TEST_F(BrowserCommandsTest, UnreadableFilesExitWithOneAndNameTheFile) {
              {"check", "--db", missing},
              {"fill", "--db", missing, "--profiles", Profiles(), "--feed", kFeedUrl, "--dir",
               "Gamma"},
-             {"fill", "--db", Db(), "--profiles", missing, "--feed", kFeedUrl, "--dir", "Gamma"}}) {
+             {"fill", "--db", Db(), "--profiles", missing, "--feed", kFeedUrl, "--dir", "Gamma"},
+             {"fill", "--db", Db(), "--profiles", Profiles(), "--feed", kFeedUrl, "--dir", "Gamma",
+              "--hints", missing},
+             {"check", "--db", Db(), "--hints", missing}}) {
         const ProgramOutput run = Tool(args);
         EXPECT_EQ(run.exitStatus, 1) << args[0];
         EXPECT_EQ(run.out, "");

@@ -23,6 +23,9 @@
 namespace feedcaster {
 namespace {
 
+// What the marker of a directory with taught fields says to the pointer and to screen readers.
+constexpr const char* kTaughtMarkerDescription = "Fields taught for this site";
+
 // One cell of the list: what one column shows of the row bound to it, shown again whenever the
 // row changes.
 class DirectoryCell : public Gtk::Box {
@@ -56,6 +59,14 @@ public:
                 label_.set_hexpand(true);
                 label_.set_ellipsize(Pango::EllipsizeMode::END);
                 append(label_);
+                if (column_ == DirectoryColumn::kName) {
+                    // A small tag after the name of a directory whose fields the user taught.
+                    taughtMarker_.add_css_class("taught-marker");
+                    taughtMarker_.set_valign(Gtk::Align::CENTER);
+                    taughtMarker_.set_tooltip_text(kTaughtMarkerDescription);
+                    taughtMarker_.set_visible(false);
+                    append(taughtMarker_);
+                }
                 break;
         }
     }
@@ -99,6 +110,15 @@ private:
                 break;
             case DirectoryColumn::kName:
                 label_.set_text(DisplayText(row.name));
+                taughtMarker_.set_visible(row.taught);
+                if (row.taught) {
+                    Glib::Value<Glib::ustring> description;
+                    description.init(Glib::Value<Glib::ustring>::value_type());
+                    description.set(kTaughtMarkerDescription);
+                    label_.update_property(Gtk::Accessible::Property::DESCRIPTION, description);
+                } else {
+                    label_.reset_property(Gtk::Accessible::Property::DESCRIPTION);
+                }
                 break;
             case DirectoryColumn::kDescription:
                 label_.set_text(DisplayText(row.description));
@@ -123,6 +143,7 @@ private:
     sigc::connection changed_;
     Gtk::CheckButton check_;
     Gtk::Label label_;
+    Gtk::Label taughtMarker_{"taught"};
     Gtk::DrawingArea bar_;
 };
 
@@ -361,6 +382,7 @@ void DirectoryView::OnSelectionMode(SelectionMode mode) {
 
 void DirectoryView::OnShown() {
     ShowChanges(model_.RefreshSubmittedMarks(host_.state().directoryDb));
+    ShowChanges(model_.RefreshTaughtMarks(host_.taughtHints().hints()));
     ShowSelectionMode();
 }
 

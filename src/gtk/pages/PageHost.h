@@ -9,6 +9,7 @@
 
 #include "model/AppState.h"
 #include "model/PageSwitch.h"
+#include "pages/submission/TaughtHintsKeeper.h"
 
 namespace feedcaster {
 
@@ -27,6 +28,8 @@ public:
     virtual void ProfilesChanged() = 0;
     // Where the embedded browser keeps its cookies and site data.
     virtual std::filesystem::path BrowserStorage() = 0;
+    // The fields the user taught for the directories, saved as they change.
+    virtual TaughtHintsKeeper& taughtHints() = 0;
 
 protected:
     ~PageHost() = default;

@@ -33,6 +33,10 @@ std::array<ScaledArtwork, 4> ButtonPictures(const std::string& name) {
             ScaledArtwork("browser-" + name + "-pressed.png")};
 }
 
+std::string CommandAction(MenuCommand command) {
+    return "paste.command(" + std::to_string(static_cast<int>(command)) + ")";
+}
+
 Glib::RefPtr<Gio::Menu> BuildPasteMenu() {
     auto menu = Gio::Menu::create();
     auto section = Gio::Menu::create();
@@ -42,10 +46,17 @@ Glib::RefPtr<Gio::Menu> BuildPasteMenu() {
             section = Gio::Menu::create();
             continue;
         }
-        section->append(item.text,
-                        "paste.command(" + std::to_string(static_cast<int>(*item.command)) + ")");
+        section->append(item.text, CommandAction(*item.command));
     }
     menu->append_section(section);
+    // "Remember this field as ▸", in a section of its own at the end.
+    auto remember = Gio::Menu::create();
+    for (const PasteMenuItem& item : RememberFieldMenuItems()) {
+        remember->append(item.text, CommandAction(*item.command));
+    }
+    auto last = Gio::Menu::create();
+    last->append_submenu(std::string(kRememberFieldMenuTitle), remember);
+    menu->append_section(last);
     return menu;
 }
 
@@ -315,8 +326,10 @@ void SubmissionView::AutoFill(PassOrigin origin, std::function<void()> done) {
         }
         return;
     }
+    // The fields the user taught for this directory count before the list's.
     RunAutoFillPass(
-        *browser_, *directory, *profile, run_.tagList(), origin,
+        *browser_, EffectiveRecord(*directory, host_.taughtHints().hints()), *profile,
+        run_.tagList(), origin,
         [done] {
             if (done) {
                 done();
@@ -336,6 +349,10 @@ void SubmissionView::OnMenuCommand(MenuCommand command, std::function<void()> do
         return;
     }
     const LifetimeGuard::Token alive = lifetime_.token();
+    if (IsRememberCommand(command)) {
+        RememberFocusedField(command, finish);
+        return;
+    }
     switch (command) {
         case MenuCommand::kAutoFill:
             // The user's own choice: it fills the page shown, on whatever site.
@@ -371,6 +388,29 @@ void SubmissionView::OnMenuCommand(MenuCommand command, std::function<void()> do
         return;
     }
     browser_->WriteActiveElement(*text, [finish](bool) { finish(); });
+}
+
+void SubmissionView::RememberFocusedField(MenuCommand command, std::function<void()> finish) {
+    const DirectoryRecord* directory = run_.CurrentDirectory(host_.state());
+    if (!directory) {
+        finish();
+        return;
+    }
+    const LifetimeGuard::Token alive = lifetime_.token();
+    browser_->ReadActiveElement([this, alive, command, finish,
+                                 dirName = directory->dirName](std::optional<FormElement> focused) {
+        if (!alive.alive()) {
+            return;
+        }
+        const RememberOutcome outcome = host_.taughtHints().Remember(dirName, command, focused);
+        if (!outcome.status.empty()) {
+            SetPane(kHintPane, DisplayText(outcome.status));
+        }
+        if (outcome.message) {
+            ShowMessage(host_.window(), *outcome.message);
+        }
+        finish();
+    });
 }
 
 void SubmissionView::ShowPasteMenu(double x, double y) {

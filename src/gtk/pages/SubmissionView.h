@@ -25,6 +25,7 @@
 #include "pages/submission/Browser.h"
 #include "pages/submission/PasteMenu.h"
 #include "pages/submission/SubmissionRun.h"
+#include "pages/submission/TaughtHints.h"
 
 namespace feedcaster {
 
@@ -86,6 +87,8 @@ private:
     void OnAddressChanged(const std::string& address);
     void OnDownloadRefused();
     void OnLoadProgress(std::optional<double> fraction);
+    // "Remember this field as": the focused field taught for the current directory, or forgotten.
+    void RememberFocusedField(MenuCommand command, std::function<void()> finish);
     void Arrange(int width, int height);
     // Whether a pass started now is still wanted later: the page still shown, on the same
     // directory.

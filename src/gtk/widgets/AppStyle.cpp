@@ -18,7 +18,8 @@ namespace {
 // Every colour follows the theme: odd directory rows carry a faint stripe of the text colour, and
 // new directories are bold; their red, the "New" count's and the selected rows' tint are chosen
 // against the theme in ThemeStyleSheet. The list's cells fill their whole row so that the row
-// colour reaches edge to edge.
+// colour reaches edge to edge. The tag of a directory with taught fields is white on a mid blue
+// (4.8:1) in every row, plain, striped, selected or new, on any theme (kTaughtMarkerStyle).
 constexpr const char* kStyle = R"(
 window { font-size: 9pt; }
 .feedcaster-page, .feedcaster-popup, popover {
@@ -36,6 +37,15 @@ columnview.directory-list > listview > row > cell { padding: 0; }
 .pressable.header-button:focus-visible { outline-color: rgba(255, 255, 255, 0.9); }
 progressbar.load-progress > trough { min-width: 0; min-height: 3px; }
 progressbar.load-progress > trough > progress { min-height: 3px; }
+)";
+
+// The tag of a directory with taught fields. GTK takes a property from the last provider of a
+// priority that sets it, whatever the selectors' weight, and the theme's colours are laid over the
+// style above; the tag's own colours come one priority higher so that no row colour reaches them.
+constexpr const char* kTaughtMarkerStyle = R"(
+label.taught-marker {
+  font-size: 7pt; font-weight: normal; color: white; background-color: rgb(28, 113, 216);
+  border-radius: 3px; padding: 0 3px; margin-left: 4px; }
 )";
 
 Rgb ToRgb(const Gdk::RGBA& colour) {
@@ -96,6 +106,10 @@ void InstallAppStyle() {
     // The window icon "orvanta-feedcaster" comes from the program's own resources.
     Gtk::IconTheme::get_for_display(display)->add_resource_path("/org/orvanta/feedcaster/icons");
     FollowTheme(display);
+    auto marker = Gtk::CssProvider::create();
+    marker->load_from_data(kTaughtMarkerStyle);
+    Gtk::StyleContext::add_provider_for_display(display, marker,
+                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
     installed = true;
 }
 

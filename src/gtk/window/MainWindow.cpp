@@ -27,6 +27,7 @@ MainWindow::MainWindow(MainWindowOptions options)
       startupReport_(LoadAndStartUpdate()),
       profileKeeper_(DataFilePath(options_.paths.dataDirectory, kProfilesFileName),
                      state_.profileStore, !startupReport_.profilesUnreadable.has_value()),
+      taughtHints_(DataFilePath(options_.paths.dataDirectory, kTaughtHintsFileName)),
       band_(ScaledArtwork("header.png")),
       logo_(ScaledArtwork("logo.png")),
       help_(ScaledArtwork("help.png"), "HELP"),
@@ -152,6 +153,10 @@ void MainWindow::TellStartupProblems() {
         ShowMessage(*this, message);
     }
     startupReport_ = {};
+    if (const auto message = taughtHints_.LoadMessage(); message && !taughtHintsLoadTold_) {
+        ShowMessage(*this, *message);
+    }
+    taughtHintsLoadTold_ = true;
 }
 
 void MainWindow::Arrange(int width, int height) {

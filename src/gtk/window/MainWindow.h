@@ -51,6 +51,7 @@ public:
     std::vector<int32_t> CheckedRecords() override;
     std::filesystem::path BrowserStorage() override;
     void ProfilesChanged() override;
+    TaughtHintsKeeper& taughtHints() override { return taughtHints_; }
 
     Page visiblePage() const { return visiblePage_; }
     // Saves the feed profiles and closes the window without the exit question, as Escape does.
@@ -104,6 +105,9 @@ private:
     // Saves FeedInfo.dat as the profiles change and at the end; a profile file that could not be
     // read is never overwritten.
     ProfileFileKeeper profileKeeper_;
+    // hints.ini: the fields the user taught, loaded before the pages that use them.
+    TaughtHintsKeeper taughtHints_;
+    bool taughtHintsLoadTold_ = false;
     Page visiblePage_ = Page::kFeedInfo;
 
     PixelLayout layout_;

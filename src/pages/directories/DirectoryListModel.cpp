@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <unordered_set>
 
 #include "store/AsciiCase.h"
 
@@ -321,6 +322,26 @@ std::vector<size_t> DirectoryListModel::RefreshSubmittedMarks(const DirectoryDat
     }
     submittedCount_ = submitted;
     selectionMode_ = SelectionMode::kNone;
+    return changed;
+}
+
+std::vector<size_t> DirectoryListModel::RefreshTaughtMarks(const TaughtHints& taught) {
+    // A few taught directories against a long list: one hash look-up per row.
+    std::unordered_set<std::string_view> names;
+    for (const auto& [name, hints] : taught.directories()) {
+        if (!hints.kinds.empty()) {
+            names.insert(name);
+        }
+    }
+    std::vector<size_t> changed;
+    for (size_t position = 0; position < rows_.size(); ++position) {
+        DirectoryRow& row = rows_[position];
+        const bool hasHints = !names.empty() && names.contains(row.name);
+        if (row.taught != hasHints) {
+            row.taught = hasHints;
+            changed.push_back(position);
+        }
+    }
     return changed;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pages/submission/TaughtHints.h"
 #include "store/DirectoryDatabase.h"
 
 namespace feedcaster {
@@ -21,6 +22,8 @@ struct DirectoryRow {
     // The record has received the current feed; refreshed each time the page is shown.
     bool submitted = false;
     bool isNew = false;
+    // The user taught fields of the directory's form; refreshed each time the page is shown.
+    bool taught = false;
 };
 
 // The quick selections of the "Select Directory" group, by the radio button's index.
@@ -86,6 +89,8 @@ public:
     // Run each time the page becomes visible: the rows' submitted marks from the records, the
     // submitted rows unchecked, no quick selection active.
     std::vector<size_t> RefreshSubmittedMarks(const DirectoryDatabase& database);
+    // Run each time the page becomes visible: which rows' directories have fields taught.
+    std::vector<size_t> RefreshTaughtMarks(const TaughtHints& taught);
 
     // A click on the header of `column`: its normal order, or its reversed order when the same
     // column was last sorted in its normal order. All rows may move.

@@ -113,6 +113,24 @@ TEST(DirectoryListFill, EmptyDatabaseGivesAnEmptyListAndZeroCounts) {
     EXPECT_TRUE(model.CheckedRecords().empty());
 }
 
+TEST(DirectoryListMarks, RowsOfDirectoriesWithTaughtFieldsAreMarkedWhereverTheyAreSorted) {
+    const DirectoryDatabase database = Database({{"b", "", 1}, {"A", "", 2}, {"C", "", 3}});
+    DirectoryListModel model(database);
+    TaughtHints taught;
+    taught.Teach("A", HintKind::kEmail, "mail");
+    // Another directory of the same name in other letters is another directory.
+    taught.Teach("c", HintKind::kEmail, "mail");
+    EXPECT_EQ(model.RefreshTaughtMarks(taught), std::vector<size_t>{1});
+    EXPECT_TRUE(model.RefreshTaughtMarks(taught).empty());
+    model.Sort(DirectoryColumn::kName);
+    for (size_t position = 0; position < model.RowCount(); ++position) {
+        EXPECT_EQ(model.RowAt(position).taught, model.RowAt(position).name == "A") << position;
+    }
+    taught.Forget("A", HintKind::kEmail);
+    EXPECT_EQ(model.RefreshTaughtMarks(taught), std::vector<size_t>{0});
+    EXPECT_FALSE(model.RowAt(0).taught);
+}
+
 TEST(DirectoryListReport, LabelsCarryTheCounts) {
     DirectoryDatabase database = Database({{"A", "", 1, true}, {"B", "", 2}, {"C", "", 3, true}});
     DirectoryListModel model(database);
