@@ -6,13 +6,17 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 
 #include "ToolCommand.h"
 #include "gtk/browser/WebKitBrowser.h"
 #include "pages/submission/AutoFillPass.h"
+#include "pages/submission/FillReport.h"
 #include "pages/submission/FormFiller.h"
 #include "pages/submission/HintCheck.h"
 #include "pages/submission/NavigationPolicy.h"
+#include "pages/submission/PassQueue.h"
+#include "pages/submission/SiteCheck.h"
 #include "store/DirectoryDatabase.h"
 #include "store/FeedProfileStore.h"
 
@@ -22,6 +26,8 @@ namespace {
 
 // How long a page may take to complete, and each script call on it to answer.
 constexpr std::chrono::milliseconds kWaitLimit = std::chrono::seconds(30);
+// How long fill waits by default for fields a page adds after it completed.
+constexpr int kDefaultSettleMs = 2000;
 
 // Starts GTK; false, with the reason on standard error, when no display can be opened.
 bool StartToolkit(ToolStreams& streams, std::string_view command) {
@@ -37,7 +43,7 @@ bool StartToolkit(ToolStreams& streams, std::string_view command) {
 
 // Runs the main loop until `finished` says so or kWaitLimit has passed; whether it finished.
 template <typename Finished>
-bool PumpUntil(Finished finished) {
+bool PumpUntil(Finished finished, std::chrono::milliseconds limit = kWaitLimit) {
     const Glib::RefPtr<Glib::MainContext> context = Glib::MainContext::get_default();
     bool expired = false;
     sigc::connection timer = Glib::signal_timeout().connect(
@@ -45,7 +51,7 @@ bool PumpUntil(Finished finished) {
             expired = true;
             return false;
         },
-        static_cast<unsigned>(kWaitLimit.count()));
+        static_cast<unsigned>(limit.count()));
     while (!finished() && !expired) {
         context->iteration(true);
     }
@@ -72,8 +78,10 @@ public:
         browser_.SetLoadFailedHandler([state = state_] { state->failed = true; });
         // The browser saves no download; the command says so.
         browser_.SetDownloadRefusedHandler([state = state_] { state->downloadRefused = true; });
+        browser_.SetFieldsAddedHandler([this] { latePasses_.Request(); });
     }
     ~HiddenPage() {
+        browser_.SetFieldsAddedHandler({});
         browser_.SetAddressChangedHandler({});
         browser_.SetDocumentCompleteHandler({});
         browser_.SetLoadFailedHandler({});
@@ -116,14 +124,31 @@ public:
     // Whether the page tried to download a file (which was not saved).
     bool downloadRefused() const { return state_->downloadRefused; }
 
-    // One auto-fill pass as the submission page runs it after a document completes, with
-    // `profile` as the run's feed (so only on the directory's own site); false when it did not
-    // finish in time.
-    bool AutoFill(const DirectoryRecord& directory, const FeedProfile& profile) {
+    // The automatic passes as the submission page runs them after a document completes, with
+    // `profile` as the run's feed (so only on the directory's own site): one pass, then for
+    // `settle` a late pass after each burst of fields the page adds, then the end of the pass
+    // under way. False when a pass did not finish in time.
+    bool AutoFill(const DirectoryRecord& directory, const FeedProfile& profile,
+                  const FillOptions& options, std::chrono::milliseconds settle) {
+        const std::vector<std::string> tags = BuildTagList(profile.feedTags);
+        latePass_ = [this, directory, profile, tags, options](std::function<void()> done) {
+            FillOptions late = options;
+            late.lateFields = true;
+            RunAutoFillPass(browser_, directory, profile, tags, PassOrigin::kAutomatic,
+                            std::move(done), {}, late);
+        };
+        browser_.WatchForNewFields(kLateFieldWatch);
         auto done = std::make_shared<bool>(false);
-        RunAutoFillPass(browser_, directory, profile, BuildTagList(profile.feedTags),
-                        PassOrigin::kAutomatic, [done] { *done = true; });
-        return PumpUntil([&done] { return *done; });
+        RunAutoFillPass(
+            browser_, directory, profile, tags, PassOrigin::kAutomatic, [done] { *done = true; },
+            {}, options);
+        if (!PumpUntil([&done] { return *done; })) {
+            return false;
+        }
+        if (settle.count() > 0) {
+            PumpUntil([] { return false; }, settle);
+        }
+        return PumpUntil([this] { return !latePasses_.running(); });
     }
 
 private:
@@ -140,6 +165,15 @@ private:
     std::shared_ptr<LoadState> state_ = std::make_shared<LoadState>();
     Gtk::Window window_;
     WebKitBrowser browser_;
+    // The late pass of the directory being filled, and the queue that runs it.
+    PassQueue::Pass latePass_;
+    PassQueue latePasses_{[this](std::function<void()> done) {
+        if (latePass_) {
+            latePass_(std::move(done));
+        } else {
+            done();
+        }
+    }};
 };
 
 // Tells on standard error that the page at `url` tried to download a file.
@@ -164,23 +198,62 @@ const DirectoryRecord* FindDirectory(const DirectoryDatabase& database, std::str
     return nullptr;
 }
 
-nlohmann::ordered_json FieldsJson(const std::optional<DocumentSnapshot>& snapshot) {
+// Every element of `snapshot` as {"tag", "type", "name", "value", "frame", "filledBy"}, with
+// "reason" when `reports` gives one.
+nlohmann::ordered_json FieldsJson(const std::optional<DocumentSnapshot>& snapshot,
+                                  const std::vector<FieldReport>& reports) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::array();
-    if (snapshot) {
-        for (const FormElement& element : snapshot->elements) {
-            fields.push_back({{"tag", LowerText(element.tag)},
-                              {"type", element.type},
-                              {"name", element.name},
-                              {"value", element.value}});
+    if (!snapshot) {
+        return fields;
+    }
+    for (size_t index = 0; index < snapshot->elements.size(); ++index) {
+        const FormElement& element = snapshot->elements[index];
+        const FieldReport report = index < reports.size() ? reports[index] : FieldReport{};
+        nlohmann::ordered_json field = {
+            {"tag", LowerText(element.tag)}, {"type", element.type},
+            {"name", element.name},          {"value", element.value},
+            {"frame", element.frame},        {"filledBy", report.filledBy}};
+        if (!report.reason.empty()) {
+            field["reason"] = report.reason;
         }
+        fields.push_back(std::move(field));
     }
     return fields;
 }
 
+// Loads `url` (unless `refused`), runs the automatic passes for `directory` and `profile` with
+// `settle` for late fields (`taught`: the kinds of detail whose hints the user taught), and
+// reports the page as fill prints it.
+nlohmann::ordered_json FillAndReport(ToolStreams& streams, const std::string& url, bool refused,
+                                     const DirectoryRecord& directory, const FeedProfile& profile,
+                                     std::chrono::milliseconds settle,
+                                     const std::set<HintKind>& taught = {}) {
+    bool loaded = false;
+    std::optional<DocumentSnapshot> after;
+    FillOptions options;
+    options.taught = taught;
+    if (!refused) {
+        HiddenPage hidden;
+        loaded = hidden.Load(url);
+        if (loaded && hidden.AutoFill(directory, profile, options, settle)) {
+            after = hidden.Snapshot();
+        }
+        if (hidden.downloadRefused()) {
+            NoteRefusedDownload(streams, "fill", url);
+        }
+    }
+    std::vector<FieldReport> reports;
+    if (after) {
+        reports = ReportFill(after->elements, directory, profile, BuildTagList(profile.feedTags),
+                             options, SiteCheck(directory.submitUrl).Covers(after->address));
+    }
+    return {{"url", url}, {"loaded", loaded}, {"fields", FieldsJson(after, reports)}};
+}
+
 int Fill(const std::vector<std::string>& args, ToolStreams& streams) {
     std::string problem;
-    const auto parsed =
-        ParseArguments(args, {"--db", "--profiles", "--feed", "--dir", "--page"}, problem);
+    const auto parsed = ParseArguments(
+        args, {"--db", "--profiles", "--feed", "--dir", "--page", "--settle"}, problem);
     if (!parsed) {
         return UsageError(streams, "fill", problem);
     }
@@ -189,10 +262,13 @@ int Fill(const std::vector<std::string>& args, ToolStreams& streams) {
     const std::string* feedUrl = parsed->Last("--feed");
     const std::string* dirName = parsed->Last("--dir");
     const std::string* page = parsed->Last("--page");
-    if (!databaseFile || !profilesFile || !feedUrl || !dirName || !parsed->positional.empty()) {
+    const std::string* settleText = parsed->Last("--settle");
+    int settleMs = kDefaultSettleMs;
+    if (!databaseFile || !profilesFile || !feedUrl || !dirName || !parsed->positional.empty() ||
+        (settleText && (!ParseIntegerOption(*settleText, settleMs) || settleMs < 0))) {
         return UsageError(streams, "fill",
-                          "expects --db DFS --profiles FEEDINFO --feed URL --dir NAME and an "
-                          "optional --page URL");
+                          "expects --db DFS --profiles FEEDINFO --feed URL --dir NAME, an "
+                          "optional --page URL and an optional --settle MS (0 or more)");
     }
     const auto load = ReadDirectoryDatabase(*databaseFile, 0);
     if (!load) {
@@ -216,20 +292,10 @@ int Fill(const std::vector<std::string>& args, ToolStreams& streams) {
     }
 
     const std::string url = page ? *page : directory->submitUrl;
-    bool loaded = false;
-    std::optional<DocumentSnapshot> after;
     // The submission page refuses such an address; --page is the user's own choice.
-    if (page || IsNavigableAddress(url)) {
-        HiddenPage hidden;
-        loaded = hidden.Load(url);
-        if (loaded && hidden.AutoFill(*directory, *profile)) {
-            after = hidden.Snapshot();
-        }
-        if (hidden.downloadRefused()) {
-            NoteRefusedDownload(streams, "fill", url);
-        }
-    }
-    PrintJson(streams.out, {{"url", url}, {"loaded", loaded}, {"fields", FieldsJson(after)}});
+    const bool refused = !page && !IsNavigableAddress(url);
+    PrintJson(streams.out, FillAndReport(streams, url, refused, *directory, *profile,
+                                         std::chrono::milliseconds(settleMs)));
     return kExitSuccess;
 }
 
@@ -306,14 +372,23 @@ int Check(const std::vector<std::string>& args, ToolStreams& streams) {
 
 const std::vector<ToolCommand>& BrowserCommands() {
     static const std::vector<ToolCommand> commands = {
-        {"fill", "fill --db DFS --profiles FEEDINFO --feed URL --dir NAME [--page URL]",
+        {"fill",
+         "fill --db DFS --profiles FEEDINFO --feed URL --dir NAME [--page URL] [--settle MS]",
          "Loads the submission address of the directory NAME from DFS (a dfs.dat), or the page "
          "URL given, in a web view that is never shown, waits up to 30 seconds for the document "
-         "to complete and runs one auto-fill pass as the submission page does, with the feed URL "
-         "of FEEDINFO (a FeedInfo.dat) as the current feed: the pass fills nothing unless the page "
-         "it ends on (after redirects) is on the same site as the directory's submission address. "
-         "Prints {\"url\", \"loaded\", \"fields\"}: every input and text area of the page, in "
-         "document order, as {\"tag\", \"type\", \"name\", \"value\"} after the pass. \"loaded\" "
+         "to complete and runs the auto-fill passes as the submission page does, with the feed "
+         "URL of FEEDINFO (a FeedInfo.dat) as the current feed: one pass, then for MS "
+         "milliseconds (default 2000) a late pass each time the page adds fields, which fills "
+         "only empty fields nobody typed into. The passes fill nothing unless the page they read "
+         "(after redirects) is on the same site as the directory's submission address. Prints "
+         "{\"url\", \"loaded\", \"fields\"}: every input and text area of the page and of its "
+         "same-origin frames (depth first), and every cross-origin frame, as {\"tag\", \"type\", "
+         "\"name\", \"value\", \"frame\", \"filledBy\"} after the passes, where \"frame\" is "
+         "\"\" for the page itself or the path of frame indexes (\"0/1\"), \"filledBy\" how a "
+         "filled field was found (\"exact\", \"caseless\", \"id\", \"taught\") or \"\", and "
+         "\"reason\" says why a field a hint names holds none of the feed's details (\"not a "
+         "text field\", \"already holds a value\", \"editor refused\", \"cross-origin frame\", "
+         "...). A text area behind a rich-text editor shows the editor's text. \"loaded\" "
          "is false when the address is one the program refuses (only without --page), the load "
          "failed or it did not complete in time; a page with an HTTP error status still loads. "
          "Downloads are never saved; a page that tries one is named on standard error. Needs a "

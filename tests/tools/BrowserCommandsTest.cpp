@@ -34,8 +34,8 @@ using testing::WriteFile;
 constexpr const char* kFeedUrl = "http://feed.example/rss";
 
 // Gamma's form: fields its hints name, fields the auto-fill must leave as they are, numbered
-// keyword fields for three tags when the feed has two, and a frame whose field is another
-// document's.
+// keyword fields for three tags when the feed has two, and a same-origin frame with a field of
+// its own.
 constexpr const char* kFormPage = R"(<!DOCTYPE html>
 <html><body><form>
 <input type="text" name="rss" value="Enter your feed URL">
@@ -58,8 +58,15 @@ constexpr const char* kLackingPage = R"(<!DOCTYPE html>
 <input type="text" name="feed"><input type="email" name="mail"><input type="text" name="tags1">
 </form></body></html>)";
 
-nlohmann::json Field(const char* tag, const char* type, const char* name, const char* value) {
-    return {{"tag", tag}, {"type", type}, {"name", name}, {"value", value}};
+// A field as fill reports it; `reason` only when there is one.
+nlohmann::json Field(const char* tag, const char* type, const char* name, const char* value,
+                     const char* filledBy = "", const char* reason = "", const char* frame = "") {
+    nlohmann::json field = {{"tag", tag},     {"type", type},   {"name", name},
+                            {"value", value}, {"frame", frame}, {"filledBy", filledBy}};
+    if (*reason != '\0') {
+        field["reason"] = reason;
+    }
+    return field;
 }
 
 // A directory item; `hints` holds its hint elements, e.g. "<feedtag>rss</feedtag>".
@@ -105,11 +112,16 @@ protected:
     std::string Db() const { return (data_ / "dfs.dat").string(); }
     std::string Profiles() const { return (data_ / "FeedInfo.dat").string(); }
 
-    ProgramOutput Fill(const std::string& dirName, std::optional<std::string> page = {}) {
+    // fill with no time for late fields, unless `settle` gives one.
+    ProgramOutput Fill(const std::string& dirName, std::optional<std::string> page = {},
+                       const std::string& settle = "0") {
         std::vector<std::string> args = {"fill",   "--db",   Db(),    "--profiles", Profiles(),
                                          "--feed", kFeedUrl, "--dir", dirName};
         if (page) {
             args.insert(args.end(), {"--page", *page});
+        }
+        if (!settle.empty()) {
+            args.insert(args.end(), {"--settle", settle});
         }
         return Tool(args);
     }
@@ -140,25 +152,27 @@ protected:
 };
 
 TEST_F(BrowserCommandsTest, FillShowsTheFormAfterOnePass) {
-    const nlohmann::json filled = ParseOutput(Fill("Gamma"));
+    // The default time for late fields: nothing is added, and the report is the same.
+    const nlohmann::json filled = ParseOutput(Fill("Gamma", {}, ""));
     EXPECT_EQ(filled["url"], server_.Url("/form.html"));
     EXPECT_EQ(filled["loaded"], true);
     const nlohmann::json expected = {
-        Field("input", "text", "rss", kFeedUrl),
+        Field("input", "text", "rss", kFeedUrl, "exact"),
         // An e-mail field that holds text is left alone, and so is a password field.
-        Field("input", "text", "mail", "me@old.example"),
-        Field("input", "password", "who", ""),
-        Field("input", "text", "title", "Ann's Feed"),
-        Field("textarea", "", "about", "About the feed"),
-        Field("input", "text", "site", "http://ann.example/"),
+        Field("input", "text", "mail", "me@old.example", "", "already holds a value"),
+        Field("input", "password", "who", "", "", "not a text field"),
+        Field("input", "text", "title", "Ann's Feed", "exact"),
+        Field("textarea", "", "about", "About the feed", "exact"),
+        Field("input", "text", "site", "http://ann.example/", "exact"),
         // keywordNum 3, two tags: the third numbered field and the plain name stay empty.
-        Field("input", "text", "kw1", "news"),
-        Field("input", "text", "kw2", "tech"),
+        Field("input", "text", "kw1", "news", "exact"),
+        Field("input", "text", "kw2", "tech", "exact"),
         Field("input", "text", "kw3", ""),
         Field("input", "text", "kw", ""),
         Field("input", "checkbox", "agree", "yes"),
+        // The same-origin frame's field comes after the page's own, and is filled.
+        Field("input", "text", "rss", kFeedUrl, "exact", "", "0"),
     };
-    // The frame's field belongs to another document and is not listed.
     EXPECT_EQ(filled["fields"], expected);
     EXPECT_EQ(RequestedTargets(), std::vector<std::string>{"/form.html"});
 }
@@ -169,14 +183,15 @@ TEST_F(BrowserCommandsTest, FillLoadsThePageGivenInsteadOfTheSubmissionAddress) 
     const nlohmann::json scripted = ParseOutput(Fill("Scripted", server_.Url("/other.html")));
     EXPECT_EQ(scripted["url"], server_.Url("/other.html"));
     EXPECT_EQ(scripted["loaded"], true);
-    EXPECT_EQ(scripted["fields"], nlohmann::json({Field("input", "text", "rss", ""),
-                                                  Field("textarea", "", "site", "")}));
+    EXPECT_EQ(scripted["fields"],
+              nlohmann::json({Field("input", "text", "rss", "", "", "not on the directory's site"),
+                              Field("textarea", "", "site", "")}));
 
     // Gamma's hints, on a page that is not Gamma's: its text area named by urlTag is filled too.
     const nlohmann::json gamma = ParseOutput(Fill("Gamma", server_.Url("/other.html")));
     EXPECT_EQ(gamma["fields"],
-              nlohmann::json({Field("input", "text", "rss", kFeedUrl),
-                              Field("textarea", "", "site", "http://ann.example/")}));
+              nlohmann::json({Field("input", "text", "rss", kFeedUrl, "exact"),
+                              Field("textarea", "", "site", "http://ann.example/", "exact")}));
     EXPECT_EQ(RequestedTargets(), (std::vector<std::string>{"/other.html", "/other.html"}));
 }
 
@@ -187,8 +202,9 @@ TEST_F(BrowserCommandsTest, FillLeavesADataPageAsItIs) {
         "document.querySelector('[name=secure]').value = String(isSecureContext)</script>";
     const nlohmann::json shown = ParseOutput(Fill("Gamma", page));
     EXPECT_EQ(shown["loaded"], true);
-    EXPECT_EQ(shown["fields"], nlohmann::json({Field("input", "text", "rss", ""),
-                                               Field("input", "text", "secure", "false")}));
+    EXPECT_EQ(shown["fields"],
+              nlohmann::json({Field("input", "text", "rss", "", "", "not on the directory's site"),
+                              Field("input", "text", "secure", "false")}));
 }
 
 TEST_F(BrowserCommandsTest, FillRefusesAScriptAddressWithoutLoadingAnything) {
@@ -203,7 +219,7 @@ TEST_F(BrowserCommandsTest, APageWithAnErrorStatusIsLoadedAndFilled) {
     // A 404 with a body is a document that completes, as the submission page would show it.
     const nlohmann::json gone = ParseOutput(Fill("Gone"));
     EXPECT_EQ(gone["loaded"], true);
-    EXPECT_EQ(gone["fields"], nlohmann::json({Field("input", "text", "rss", kFeedUrl)}));
+    EXPECT_EQ(gone["fields"], nlohmann::json({Field("input", "text", "rss", kFeedUrl, "exact")}));
 }
 
 TEST_F(BrowserCommandsTest, AnAddressWebKitCannotOpenIsNotLoaded) {
@@ -237,16 +253,19 @@ TEST_F(BrowserCommandsTest, FillStaysOnTheDirectorysSite) {
                                  Item("Hop", server_.Url("/hop"), "<feedtag>rss</feedtag>") +
                                  "</directory>\r\n",
                              kDatabaseSeed));
-    const nlohmann::json unfilled = {Field("input", "text", "rss", ""),
-                                     Field("textarea", "", "site", "")};
+    constexpr const char* kOffSite = "not on the directory's site";
     const nlohmann::json hop =
         ParseOutput(Tool({"fill", "--db", (data_ / "hop.dat").string(), "--profiles", Profiles(),
-                          "--feed", kFeedUrl, "--dir", "Hop"}));
+                          "--feed", kFeedUrl, "--dir", "Hop", "--settle", "0"}));
     EXPECT_EQ(hop["loaded"], true);
-    EXPECT_EQ(hop["fields"], unfilled);
+    // Hop names only the feed field.
+    EXPECT_EQ(hop["fields"], nlohmann::json({Field("input", "text", "rss", "", "", kOffSite),
+                                             Field("textarea", "", "site", "")}));
     const nlohmann::json elsewhere = ParseOutput(Fill("Gamma", otherSite + "/other.html"));
     EXPECT_EQ(elsewhere["loaded"], true);
-    EXPECT_EQ(elsewhere["fields"], unfilled);
+    EXPECT_EQ(elsewhere["fields"],
+              nlohmann::json({Field("input", "text", "rss", "", "", kOffSite),
+                              Field("textarea", "", "site", "", "", kOffSite)}));
     EXPECT_EQ(RequestedTargets(), (std::vector<std::string>{"/hop", "/other.html", "/other.html"}));
 }
 
@@ -350,6 +369,10 @@ TEST_F(BrowserCommandsTest, UsageErrorsExitWithTwoAndPrintNothing) {
         {"fill", "--db", Db(), "--profiles", Profiles(), "--feed", kFeedUrl, "--dir", "gamma"},
         {"fill", "--db", Db(), "--profiles", Profiles(), "--feed", "http://other.example/", "--dir",
          "Gamma"},
+        {"fill", "--db", Db(), "--profiles", Profiles(), "--feed", kFeedUrl, "--dir", "Gamma",
+         "--settle", "-1"},
+        {"fill", "--db", Db(), "--profiles", Profiles(), "--feed", kFeedUrl, "--dir", "Gamma",
+         "--settle", "2s"},
         {"check"},
         {"check", "--db", Db(), "--dir", "Gamma", "--dir", "Nowhere"},
         {"check", "--db", Db(), "Gamma"},

@@ -137,6 +137,7 @@ void SubmissionView::CreateBrowser() {
     browser_->SetAddressChangedHandler(
         [this](const std::string& address) { OnAddressChanged(address); });
     browser_->SetDownloadRefusedHandler([this] { OnDownloadRefused(); });
+    browser_->SetFieldsAddedHandler([this] { OnFieldsAdded(); });
     Add(*browserWidget_);
     // A right click (or right double click) in the page opens the paste menu. The press is taken
     // before the page sees it, so the page's focused field keeps the focus for the paste.
@@ -248,6 +249,12 @@ void SubmissionView::OnSubmittedToggled() {
 
 void SubmissionView::OnDocumentComplete() {
     const LifetimeGuard::Token alive = lifetime_.token();
+    // Fields the page adds from now on (after a timeout, a request, an animation frame) are filled
+    // by late passes; the watch starts before this pass reads the page, so none falls between.
+    latePasses_.DropPending();
+    if (browser_) {
+        browser_->WatchForNewFields(kLateFieldWatch);
+    }
     AutoFill(PassOrigin::kAutomatic, [this, alive, visit = run_.currentVisit()] {
         if (!alive.alive()) {
             return;
@@ -264,6 +271,10 @@ void SubmissionView::OnAddressChanged(const std::string& address) {
     SetPane(kSitePane, directory ? SiteCheck(directory->submitUrl).StatusText(address) : "");
 }
 
+void SubmissionView::OnFieldsAdded() {
+    latePasses_.Request();
+}
+
 void SubmissionView::OnDownloadRefused() {
     ++refusedDownloads_;
     SetPane(kHintPane, std::string(kDownloadRefusedText));
@@ -276,7 +287,8 @@ PassWanted SubmissionView::StillWanted() {
     };
 }
 
-void SubmissionView::AutoFill(PassOrigin origin, std::function<void()> done) {
+void SubmissionView::AutoFill(PassOrigin origin, std::function<void()> done,
+                              const FillOptions& options) {
     // Nothing is filled while the page is hidden: the run's feed may have changed meanwhile.
     const AppState& state = host_.state();
     const DirectoryRecord* directory = run_.CurrentDirectory(state);
@@ -294,7 +306,7 @@ void SubmissionView::AutoFill(PassOrigin origin, std::function<void()> done) {
                 done();
             }
         },
-        StillWanted());
+        StillWanted(), options);
 }
 
 void SubmissionView::OnMenuCommand(MenuCommand command, std::function<void()> done) {

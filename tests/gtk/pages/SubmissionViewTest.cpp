@@ -179,7 +179,10 @@ protected:
         std::map<std::string, std::string> fields;
         if (taken) {
             for (const FormElement& element : taken->elements) {
-                fields[element.name] = element.value;
+                // Frames' fields come after the page's own; they are not the page's.
+                if (element.frame.empty()) {
+                    fields[element.name] = element.value;
+                }
             }
         }
         return fields;
