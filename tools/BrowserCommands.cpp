@@ -78,7 +78,7 @@ public:
         browser_.SetLoadFailedHandler([state = state_] { state->failed = true; });
         // The browser saves no download; the command says so.
         browser_.SetDownloadRefusedHandler([state = state_] { state->downloadRefused = true; });
-        browser_.SetFieldsAddedHandler([this] { latePasses_.Request(); });
+        browser_.SetFieldsAddedHandler([this] { passes_.Request(); });
     }
     ~HiddenPage() {
         browser_.SetFieldsAddedHandler({});
@@ -139,16 +139,23 @@ public:
         };
         browser_.WatchForNewFields(kLateFieldWatch);
         auto done = std::make_shared<bool>(false);
-        RunAutoFillPass(
-            browser_, directory, profile, tags, PassOrigin::kAutomatic, [done] { *done = true; },
-            {}, options);
+        passes_.RunFirst(
+            [this, directory, profile, tags, options, done](std::function<void()> passDone) {
+                RunAutoFillPass(
+                    browser_, directory, profile, tags, PassOrigin::kAutomatic,
+                    [done, passDone] {
+                        *done = true;
+                        passDone();
+                    },
+                    {}, options);
+            });
         if (!PumpUntil([&done] { return *done; })) {
             return false;
         }
         if (settle.count() > 0) {
             PumpUntil([] { return false; }, settle);
         }
-        return PumpUntil([this] { return !latePasses_.running(); });
+        return PumpUntil([this] { return !passes_.running(); });
     }
 
 private:
@@ -165,9 +172,10 @@ private:
     std::shared_ptr<LoadState> state_ = std::make_shared<LoadState>();
     Gtk::Window window_;
     WebKitBrowser browser_;
-    // The late pass of the directory being filled, and the queue that runs it.
+    // The late pass of the directory being filled, and the queue that runs the passes one at a
+    // time.
     PassQueue::Pass latePass_;
-    PassQueue latePasses_{[this](std::function<void()> done) {
+    PassQueue passes_{[this](std::function<void()> done) {
         if (latePass_) {
             latePass_(std::move(done));
         } else {

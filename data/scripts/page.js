@@ -42,15 +42,12 @@
         if (!event.isTrusted) {
             return;
         }
-        const target = event.target;
-        if (isField(target)) {
-            touched.add(target);
-            return;
-        }
-        // Typing into an editor's editable region touches the text area it stands for.
-        const field = editorFieldOf(target);
+        // Typing into an editor's editable region touches the text area it stands for. What the
+        // user does supersedes what the program wrote there.
+        const field = isField(event.target) ? event.target : editorFieldOf(event.target);
         if (field) {
             touched.add(field);
+            outcomes.delete(field);
         }
     };
     const listenForTouches = doc => {

@@ -251,18 +251,21 @@ void SubmissionView::OnDocumentComplete() {
     const LifetimeGuard::Token alive = lifetime_.token();
     // Fields the page adds from now on (after a timeout, a request, an animation frame) are filled
     // by late passes; the watch starts before this pass reads the page, so none falls between.
-    latePasses_.DropPending();
+    // The passes run one at a time, this one first.
     if (browser_) {
         browser_->WatchForNewFields(kLateFieldWatch);
     }
-    AutoFill(PassOrigin::kAutomatic, [this, alive, visit = run_.currentVisit()] {
-        if (!alive.alive()) {
-            return;
-        }
-        ++completedDocuments_;
-        if (const auto text = run_.CompleteText(visit)) {
-            SetPane(kConnectPane, *text);
-        }
+    passes_.RunFirst([this, alive, visit = run_.currentVisit()](std::function<void()> passDone) {
+        AutoFill(PassOrigin::kAutomatic, [this, alive, visit, passDone] {
+            passDone();
+            if (!alive.alive()) {
+                return;
+            }
+            ++completedDocuments_;
+            if (const auto text = run_.CompleteText(visit)) {
+                SetPane(kConnectPane, *text);
+            }
+        });
     });
 }
 
@@ -272,7 +275,7 @@ void SubmissionView::OnAddressChanged(const std::string& address) {
 }
 
 void SubmissionView::OnFieldsAdded() {
-    latePasses_.Request();
+    passes_.Request();
 }
 
 void SubmissionView::OnDownloadRefused() {

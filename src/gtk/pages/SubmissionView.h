@@ -102,8 +102,9 @@ private:
     int completedDocuments_ = 0;
     int refusedDownloads_ = 0;
     LifetimeGuard lifetime_;
-    // The late passes of the current document, one at a time.
-    PassQueue latePasses_{[this](std::function<void()> done) {
+    // The automatic passes of the current document, one at a time: the pass when it completes,
+    // then a late pass per burst of fields it adds.
+    PassQueue passes_{[this](std::function<void()> done) {
         FillOptions late;
         late.lateFields = true;
         AutoFill(PassOrigin::kAutomatic, std::move(done), late);

@@ -18,6 +18,14 @@ void PassQueue::Request() {
     Start(state_);
 }
 
+void PassQueue::RunFirst(Pass first) {
+    state_->first = std::move(first);
+    state_->again = false;
+    if (!state_->running) {
+        Start(state_);
+    }
+}
+
 void PassQueue::DropPending() {
     state_->again = false;
 }
@@ -28,14 +36,23 @@ bool PassQueue::running() const {
 
 void PassQueue::Start(const std::shared_ptr<State>& state) {
     state->running = true;
-    state->again = false;
-    // The pass may finish at once, within this call, or much later.
-    state->pass([state] {
-        if (state->gone) {
+    Pass pass = state->pass;
+    if (state->first) {
+        pass = std::move(state->first);
+        state->first = nullptr;
+    } else {
+        state->again = false;
+    }
+    // The pass may finish at once, within this call, or much later; a second call of its
+    // completion does nothing.
+    auto finished = std::make_shared<bool>(false);
+    pass([state, finished] {
+        if (state->gone || *finished) {
             return;
         }
+        *finished = true;
         state->running = false;
-        if (state->again) {
+        if (state->first || state->again) {
             Start(state);
         }
     });

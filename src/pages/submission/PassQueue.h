@@ -5,10 +5,11 @@
 
 namespace feedcaster {
 
-// Runs the late auto-fill passes of a page one at a time. A request while no pass runs starts one;
-// requests while one runs (however many) make exactly one more after it, which then sees every
-// field added meanwhile. The passes' completions may come after the queue has gone: they are then
-// dropped.
+// Runs the auto-fill passes of a page one at a time, so that no pass's snapshot makes another's
+// writes stale: the pass of a completed document (RunFirst) and the late passes (Request). A
+// request while no pass runs starts a late pass; requests while one runs (however many) make
+// exactly one more after it, which then sees every field added meanwhile. The passes' completions
+// may come after the queue has gone: they are then dropped.
 class PassQueue {
 public:
     // `pass` runs one pass and calls the function it is given when the pass is over.
@@ -20,13 +21,17 @@ public:
     PassQueue& operator=(const PassQueue&) = delete;
 
     void Request();
-    // Forgets a pass asked for while one runs (the page has been replaced).
+    // Runs `first` (the pass of a document that has completed) now, or right after the pass under
+    // way; late passes asked for until then are dropped, the page having been replaced.
+    void RunFirst(Pass first);
+    // Forgets a late pass asked for while one runs (the page has been replaced).
     void DropPending();
     bool running() const;
 
 private:
     struct State {
         Pass pass;
+        Pass first;
         bool running = false;
         bool again = false;
         bool gone = false;
