@@ -177,6 +177,58 @@ TEST_F(BrowserCommandsTest, FillShowsTheFormAfterOnePass) {
     EXPECT_EQ(RequestedTargets(), std::vector<std::string>{"/form.html"});
 }
 
+// A page that builds its form after a timeout and a request, behind a cross-origin frame, with a
+// text area hidden behind an editable region that the page copies into it.
+constexpr const char* kLatePage = R"(<!DOCTYPE html>
+<html><body><div id="app"></div>
+<iframe src="OTHER/other.html" name="widget"></iframe>
+<script>
+setTimeout(() => {
+  const request = new XMLHttpRequest();
+  request.open('GET', '/fields.json');
+  request.onload = () => {
+    const form = document.createElement('form');
+    for (const name of JSON.parse(request.responseText)) {
+      const input = document.createElement(name === 'about' ? 'textarea' : 'input');
+      input.name = name;
+      form.append(input);
+    }
+    const about = form.querySelector('textarea');
+    about.style.display = 'none';
+    const editable = document.createElement('div');
+    editable.contentEditable = 'true';
+    editable.addEventListener('input', () => { about.value = editable.innerText; });
+    about.after(editable);
+    document.getElementById('app').append(form);
+  };
+  request.send();
+}, 300);
+</script></body></html>)";
+
+TEST_F(BrowserCommandsTest, FillWaitsForFieldsThePageAddsAndReportsFramesAndEditors) {
+    std::string late = kLatePage;
+    late.replace(late.find("OTHER"), 5, "http://localhost:" + std::to_string(server_.port()));
+    server_.Serve("/late.html", HttpResponse(200, late, {"Content-Type: text/html"}));
+    server_.Serve("/fields.json", HttpResponse(200, R"(["RSS", "title", "about", "mail"])",
+                                               {"Content-Type: application/json"}));
+    const nlohmann::json filled = ParseOutput(Fill("Gamma", server_.Url("/late.html"), "3000"));
+    EXPECT_EQ(filled["loaded"], true);
+    // The page's fields come before its frames'; the other origin's frame is listed as itself.
+    const nlohmann::json expected = {
+        Field("input", "text", "RSS", kFeedUrl, "caseless"),
+        Field("input", "text", "title", "Ann's Feed", "exact"),
+        // The text area shows what the editable region holds, which the page copied into it.
+        Field("textarea", "", "about", "About the feed", "exact"),
+        Field("input", "text", "mail", "ann@example.org", "exact"),
+        Field("iframe", "", "widget", "", "", "cross-origin frame", "0"),
+    };
+    EXPECT_EQ(filled["fields"], expected);
+
+    // Without time for late fields the form is not there yet.
+    const nlohmann::json early = ParseOutput(Fill("Gamma", server_.Url("/late.html"), "0"));
+    EXPECT_EQ(early["fields"], nlohmann::json({expected[4]}));
+}
+
 TEST_F(BrowserCommandsTest, FillLoadsThePageGivenInsteadOfTheSubmissionAddress) {
     // With --page, even a directory whose own address is refused loads the page; but a script
     // address is on no site, so nothing is filled.
