@@ -153,8 +153,14 @@
     // The text an editor shows, as its field's value: what the page will submit.
     const editorText = editor => (editor.editable ? editor.editable.textContent.trim() : '');
 
-    // [tag, type, name, value, id, frame, editor, filledBy, touched, refused] of an element, as
-    // the program describes a form element. A cross-origin frame is described as itself.
+    // Whether the page keeps the field from people, as spam traps are made: hidden from assistive
+    // technology and out of the tab order. A text area behind an editor is neither.
+    const isTrap = entry => !entry.editor && !entry.crossOrigin && entry.element.tabIndex < 0 &&
+                            entry.element.closest('[aria-hidden="true"]') !== null;
+
+    // [tag, type, name, value, id, frame, editor, filledBy, touched, refused, trap] of an
+    // element, as the program describes a form element. A cross-origin frame is described as
+    // itself.
     const describe = entry => {
         const element = entry.element;
         const outcome = outcomes.get(element);
@@ -171,6 +177,7 @@
             outcome && !outcome.refused ? outcome.by : '',
             touched.has(element),
             outcome ? outcome.refused : false,
+            isTrap(entry),
         ];
     };
 
@@ -304,7 +311,7 @@
         // writes that follow, and every cross-origin frame. `names` is '' for every field, or
         // JSON text of a list of the names to keep: an element is kept when its name or its id
         // equals one of them compared without ASCII case. Answers {token, address, elements:
-        // [[tag, type, name, value, id, frame, editor, filledBy, touched, refused], ...]}.
+        // [[tag, type, name, value, id, frame, editor, filledBy, touched, refused, trap], ...]}.
         snapshot(names) {
             const wanted = names === '' ? null : new Set(JSON.parse(names).map(asciiLower));
             const keeps = e => wanted === null ||

@@ -11,7 +11,8 @@ inline void PrintTo(const FormElement& element, std::ostream* out) {
     *out << "{" << element.tag << " type=" << element.type << " name=" << element.name
          << " value=\"" << element.value << "\" id=" << element.id << " frame=" << element.frame
          << " editor=" << element.editor << " filledBy=" << element.filledBy
-         << (element.touched ? " touched" : "") << (element.refused ? " refused" : "") << "}";
+         << (element.touched ? " touched" : "") << (element.refused ? " refused" : "")
+         << (element.trap ? " trap" : "") << "}";
 }
 
 inline void PrintTo(const FieldWrite& write, std::ostream* out) {

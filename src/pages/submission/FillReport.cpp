@@ -38,7 +38,7 @@ std::vector<FieldReport> ReportFill(const std::vector<FormElement>& form,
             continue;
         }
         if (!IsFillableField(element)) {
-            report.reason = kReasonNotText;
+            report.reason = element.trap ? kReasonTrap : kReasonNotText;
             continue;
         }
         const std::optional<FieldDecision>& decision = decisions[index];

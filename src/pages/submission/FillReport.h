@@ -25,6 +25,7 @@ struct FieldReport {
 // The reasons FieldReport gives.
 inline constexpr const char* kReasonCrossOrigin = "cross-origin frame";
 inline constexpr const char* kReasonNotText = "not a text field";
+inline constexpr const char* kReasonTrap = "hidden from people (a spam trap)";
 inline constexpr const char* kReasonHoldsValue = "already holds a value";
 inline constexpr const char* kReasonTouched = "typed in by the user";
 inline constexpr const char* kReasonEditorRefused = "editor refused";

@@ -15,6 +15,9 @@ enum class FieldKind { kNone, kTextInput, kTextArea };
 // Whether the element is a field that auto-fill and "Clear All" write. A document reports an input
 // without a type attribute as "text"; an empty type in a snapshot means the same.
 FieldKind KindOf(const FormElement& element) {
+    if (element.trap) {
+        return FieldKind::kNone;
+    }
     const std::string tag = LowerText(element.tag);
     if (tag == "textarea") {
         return FieldKind::kTextArea;

@@ -32,6 +32,10 @@ struct FormElement {
     // The program's latest write into the field did not stay: the page (or the editor) put
     // something else there.
     bool refused = false;
+    // The page keeps the field from people: it is aria-hidden (itself or inside an aria-hidden
+    // element) and out of the tab order, as spam traps ("honeypots") are made. Not a text
+    // field for the auto-fill, which would otherwise hand the feed's details to the trap.
+    bool trap = false;
 
     bool operator==(const FormElement&) const = default;
 };

@@ -211,6 +211,29 @@ area.after(editable);
 editable.addEventListener('input', () => { area.value = editable.innerText; });
 )";
 
+// A WordPress comment form as an anti-spam plugin rewrites it: the real text area gets a random
+// name (and, through the script, the id "comment"), and a trap of the name "comment", hidden from
+// people and out of the tab order, catches robots that fill what the name suggests.
+constexpr const char* kCommentPage = R"(<!DOCTYPE html>
+<html><body><form id="commentform" class="comment-form">
+<p class="comment-form-comment"><label for="comment">Comment</label>
+<textarea autocomplete="new-password" id="x7f3a9c2d1" name="x7f3a9c2d1" cols="45" rows="8"
+ required></textarea>
+<textarea id="comment" aria-label="hp-comment" aria-hidden="true" name="comment"
+ autocomplete="new-password" tabindex="-1" style="padding:0;clip:rect(1px,1px,1px,1px);
+ position:absolute;white-space:nowrap;height:1px;width:1px;overflow:hidden"></textarea>
+<script>
+document.getElementById('comment').setAttribute('id', 'a4e8b1c9f0');
+document.getElementById('x7f3a9c2d1').setAttribute('id', 'comment');
+</script></p>
+<p class="comment-form-author"><label for="author">Name</label>
+<input id="author" name="author" type="text" size="30" maxlength="245" required></p>
+<p class="comment-form-email"><label for="email">Email</label>
+<input id="email" name="email" type="email" size="30" maxlength="100" required></p>
+<p class="form-submit"><input name="submit" type="submit" id="submit" value="Post Comment">
+<input type="hidden" name="comment_post_ID" value="1" id="comment_post_ID"></p>
+</form></body></html>)";
+
 void OnScriptAnswer(GObject* view, GAsyncResult* result, gpointer data) {
     auto* answer = static_cast<std::optional<std::string>*>(data);
     GError* error = nullptr;
@@ -243,6 +266,7 @@ protected:
         Serve("/vue.html", kVuePage);
         Serve("/burst.html", kBurstPage);
         Serve("/typed.html", kTypedPage);
+        Serve("/comments.html", kCommentPage);
         server_.Serve("/fields.json", HttpResponse(200, R"(["rss", "email", "about"])",
                                                    {"Content-Type: application/json"}));
         const std::pair<const char*, std::string> editors[] = {
@@ -480,6 +504,20 @@ TEST_F(PageFillTest, AFieldTheUserTypedIntoIsLeftAloneByTheLatePass) {
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(ReportFill(snapshot->elements, directory_, profile_, {}, {}, true)[0].reason,
               kReasonTouched);
+}
+
+TEST_F(PageFillTest, ACommentFormsSpamTrapStaysEmptyAndTheRealTextAreaIsFilled) {
+    directory_.descTag = "comment";
+    ASSERT_TRUE(Load("/comments.html"));
+    Settle();
+    EXPECT_EQ(ValueInPage("x7f3a9c2d1"), kDescription);
+    // Filled, the trap would have marked the comment as spam.
+    EXPECT_EQ(ValueInPage("comment"), "");
+    EXPECT_EQ(ValueInPage("email"), kEmail);
+    const auto snapshot = Snapshot();
+    ASSERT_TRUE(snapshot && snapshot->elements.size() >= 2u);
+    EXPECT_TRUE(snapshot->elements[1].trap);
+    EXPECT_EQ(snapshot->elements[0].filledBy, "id");
 }
 
 TEST_F(PageFillTest, TextAreasBehindEditorsAreFilledThroughTheEditor) {
