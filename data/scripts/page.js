@@ -306,6 +306,20 @@
         }
     };
 
+    // The element with the keyboard focus, inside the same-origin frame that has it when a frame
+    // does.
+    const focusedElement = () => {
+        let element = document.activeElement;
+        while (element && (element.localName === 'iframe' || element.localName === 'frame')) {
+            const inner = sameOriginDocument(element);
+            if (!inner || !inner.activeElement || inner.activeElement === inner.body) {
+                break;
+            }
+            element = inner.activeElement;
+        }
+        return element;
+    };
+
     const feedcaster = {
         // The inputs and text areas of the document and of its same-origin frames, kept for the
         // writes that follow, and every cross-origin frame. `names` is '' for every field, or
@@ -397,18 +411,19 @@
 
         // The element with the keyboard focus as [tag, type, name, value, id, ...], or null.
         readActive() {
-            const element = document.activeElement;
+            const element = focusedElement();
             return JSON.stringify(element ? describe({ element, path: [], chain: [] }) : null);
         },
 
         // Replaces the value of the focused element when it is an input or a text area: the
         // user's own choice, so the field counts as touched. Answers whether it did.
         writeActive(value) {
-            const element = document.activeElement;
+            const element = focusedElement();
             if (!isField(element)) {
                 return JSON.stringify(false);
             }
             touched.add(element);
+            outcomes.delete(element);
             return JSON.stringify(setValue(element, value));
         },
 

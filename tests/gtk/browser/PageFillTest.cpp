@@ -445,6 +445,27 @@ TEST_F(PageFillTest, AWriteNeverLandsInAFrameWhoseDocumentWasReplaced) {
     EXPECT_EQ(RunInPage(kFrameField), "new");
 }
 
+TEST_F(PageFillTest, APasteReachesTheFocusedFieldOfASameOriginFrame) {
+    ASSERT_TRUE(Load("/frames.html"));
+    RunInPage(
+        "document.querySelector('iframe').contentDocument.querySelector('[name=rss]')"
+        ".focus(); return 'ok';");
+    std::optional<std::optional<FormElement>> focused;
+    browser_.ReadActiveElement([&](std::optional<FormElement> element) { focused = element; });
+    ASSERT_TRUE(PumpUntil([&] { return focused.has_value(); }));
+    ASSERT_TRUE(*focused);
+    EXPECT_EQ((*focused)->name, "rss");
+    std::optional<bool> written;
+    browser_.WriteActiveElement("pasted", [&](bool done) { written = done; });
+    ASSERT_TRUE(PumpUntil([&] { return written.has_value(); }));
+    EXPECT_TRUE(*written);
+    const auto elements = Elements();
+    EXPECT_EQ(elements.at("0:rss").value, "pasted");
+    // The user's own paste: the field counts as touched, and no longer as the program's.
+    EXPECT_TRUE(elements.at("0:rss").touched);
+    EXPECT_EQ(elements.at("0:rss").filledBy, "");
+}
+
 TEST_F(PageFillTest, FormsBuiltAfterTheLoadAreFilledAndTheirScriptsSeeTheValues) {
     // A controlled input built in an animation frame keeps the value: the page's own state took
     // it, or its next render would have put the empty state back.
