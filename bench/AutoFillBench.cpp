@@ -17,6 +17,11 @@
 // Between timed passes, and outside the timing, the fields are set back to their markup values and
 // the page is left to lay out and draw.
 //
+// The late-field watch (a mutation observer over the page for a while after it loaded) is measured
+// on the 10,000-field page against the same page without it, in the same run: a page script that
+// adds 200 paragraphs (one in a hundred with an input) and removes them again, as pages that
+// render lists do, and the auto-fill pass itself while the watch is on.
+//
 // Needs a display: bench/run.sh runs it under xvfb-run.
 
 #include <glib.h>
@@ -198,6 +203,32 @@ return JSON.stringify(true);
 )";
 
 constexpr const char* kEmptyScript = "return JSON.stringify(true);";
+
+// The watch on for ten minutes, or ended at once.
+constexpr const char* kWatchOn = "return feedcaster.watch(600000, 100);";
+constexpr const char* kWatchOff = "return feedcaster.watch(0, 100);";
+
+// A burst of page changes after the form: 200 paragraphs added (every hundredth holding an input),
+// then, after the observers have run, removed.
+constexpr const char* kMutationBurst = R"(
+const host = document.body;
+const added = [];
+for (let i = 0; i < 200; ++i) {
+    const p = document.createElement('p');
+    p.textContent = 'Row ' + i;
+    if (i % 100 === 0) {
+        p.append(document.createElement('input'));
+    }
+    host.append(p);
+    added.push(p);
+}
+await new Promise(resolve => setTimeout(resolve, 0));
+for (const p of added) {
+    p.remove();
+}
+await new Promise(resolve => setTimeout(resolve, 0));
+return JSON.stringify(true);
+)";
 
 using Finish = std::function<void()>;
 
@@ -513,6 +544,79 @@ void TimeWrites(benchmark::State& state, const DirectoryRecord& record) {
     CountFields(state);
 }
 
+// Runs one of the scripts above in the program's world; false when it gave no answer.
+bool CallUntimed(const char* body) {
+    bool answered = false;
+    return RunUntilCalled([&](Finish finish) {
+               CallInView(stage->browser().view(), body,
+                          [&answered, finish](std::optional<std::string> answer) {
+                              answered = SaidTrue(answer);
+                              finish();
+                          });
+           }) &&
+           answered;
+}
+
+// Runs `body` with the watch on or off; its time per iteration.
+void TimeWithWatch(benchmark::State& state, bool watched, const std::function<bool()>& body) {
+    if (!Prepare(state)) {
+        return;
+    }
+    if (!CallUntimed(watched ? kWatchOn : kWatchOff)) {
+        state.SkipWithError("the watch could not be set");
+        return;
+    }
+    for (auto _ : state) {
+        if (!body()) {
+            state.SkipWithError("the step failed");
+            break;
+        }
+    }
+    CallUntimed(kWatchOff);
+    state.counters["watched"] = watched ? 1 : 0;
+}
+
+void MutationBurst(benchmark::State& state, bool watched) {
+    TimeWithWatch(state, watched, [&state] {
+        bool answered = false;
+        const auto elapsed = RunUntilCalled([&](Finish finish) {
+            CallInView(stage->browser().view(), kMutationBurst,
+                       [&answered, finish](std::optional<std::string> answer) {
+                           answered = SaidTrue(answer);
+                           finish();
+                       });
+        });
+        if (!elapsed || !answered) {
+            return false;
+        }
+        state.SetIterationTime(elapsed->count());
+        return true;
+    });
+}
+
+void BurstWithoutWatch(benchmark::State& state) {
+    MutationBurst(state, false);
+}
+
+void BurstWithWatch(benchmark::State& state) {
+    MutationBurst(state, true);
+}
+
+void PassFewWatched(benchmark::State& state) {
+    const DirectoryRecord record = RecordFor(kFewNames);
+    TimeWithWatch(state, true, [&] {
+        const auto elapsed = RunUntilCalled([&](Finish finish) {
+            RunAutoFillPass(stage->browser(), record, TheProfile(), TheTags(),
+                            PassOrigin::kAutomatic, finish);
+        });
+        if (!elapsed) {
+            return false;
+        }
+        state.SetIterationTime(elapsed->count());
+        return stage->Reset();
+    });
+}
+
 void WriteFew(benchmark::State& state) {
     TimeWrites(state, RecordFor(kFewNames));
 }
@@ -547,6 +651,18 @@ int main(int argc, char** argv) {
                 ->UseManualTime()
                 ->Unit(benchmark::kMicrosecond);
         }
+    }
+    // The late-field watch on the largest page, each case beside its baseline.
+    const std::initializer_list<NamedBenchmark> watched = {
+        {"BM_MutationBurst_WithoutWatch", BurstWithoutWatch},
+        {"BM_MutationBurst_WithWatch", BurstWithWatch},
+        {"BM_AutoFillPass_FewFields_Watched", PassFewWatched},
+    };
+    for (const NamedBenchmark& entry : watched) {
+        benchmark::RegisterBenchmark(entry.name, entry.function)
+            ->Arg(10000)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

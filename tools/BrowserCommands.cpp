@@ -7,13 +7,17 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 
 #include "ToolCommand.h"
 #include "gtk/browser/WebKitBrowser.h"
 #include "pages/submission/AutoFillPass.h"
+#include "pages/submission/FillReport.h"
 #include "pages/submission/FormFiller.h"
 #include "pages/submission/HintCheck.h"
 #include "pages/submission/NavigationPolicy.h"
+#include "pages/submission/PassQueue.h"
+#include "pages/submission/SiteCheck.h"
 #include "pages/submission/TaughtHintsFile.h"
 #include "store/DirectoryDatabase.h"
 #include "store/FeedProfileStore.h"
@@ -24,6 +28,8 @@ namespace {
 
 // How long a page may take to complete, and each script call on it to answer.
 constexpr std::chrono::milliseconds kWaitLimit = std::chrono::seconds(30);
+// How long fill waits by default for fields a page adds after it completed.
+constexpr int kDefaultSettleMs = 2000;
 
 // Starts GTK; false, with the reason on standard error, when no display can be opened.
 bool StartToolkit(ToolStreams& streams, std::string_view command) {
@@ -39,7 +45,7 @@ bool StartToolkit(ToolStreams& streams, std::string_view command) {
 
 // Runs the main loop until `finished` says so or kWaitLimit has passed; whether it finished.
 template <typename Finished>
-bool PumpUntil(Finished finished) {
+bool PumpUntil(Finished finished, std::chrono::milliseconds limit = kWaitLimit) {
     const Glib::RefPtr<Glib::MainContext> context = Glib::MainContext::get_default();
     bool expired = false;
     sigc::connection timer = Glib::signal_timeout().connect(
@@ -47,7 +53,7 @@ bool PumpUntil(Finished finished) {
             expired = true;
             return false;
         },
-        static_cast<unsigned>(kWaitLimit.count()));
+        static_cast<unsigned>(limit.count()));
     while (!finished() && !expired) {
         context->iteration(true);
     }
@@ -74,8 +80,10 @@ public:
         browser_.SetLoadFailedHandler([state = state_] { state->failed = true; });
         // The browser saves no download; the command says so.
         browser_.SetDownloadRefusedHandler([state = state_] { state->downloadRefused = true; });
+        browser_.SetFieldsAddedHandler([this] { passes_.Request(); });
     }
     ~HiddenPage() {
+        browser_.SetFieldsAddedHandler({});
         browser_.SetAddressChangedHandler({});
         browser_.SetDocumentCompleteHandler({});
         browser_.SetLoadFailedHandler({});
@@ -118,14 +126,38 @@ public:
     // Whether the page tried to download a file (which was not saved).
     bool downloadRefused() const { return state_->downloadRefused; }
 
-    // One auto-fill pass as the submission page runs it after a document completes, with
-    // `profile` as the run's feed (so only on the directory's own site); false when it did not
-    // finish in time.
-    bool AutoFill(const DirectoryRecord& directory, const FeedProfile& profile) {
+    // The automatic passes as the submission page runs them after a document completes, with
+    // `profile` as the run's feed (so only on the directory's own site): one pass, then for
+    // `settle` a late pass after each burst of fields the page adds, then the end of the pass
+    // under way. False when a pass did not finish in time.
+    bool AutoFill(const DirectoryRecord& directory, const FeedProfile& profile,
+                  const FillOptions& options, std::chrono::milliseconds settle) {
+        const std::vector<std::string> tags = BuildTagList(profile.feedTags);
+        latePass_ = [this, directory, profile, tags, options](std::function<void()> done) {
+            FillOptions late = options;
+            late.lateFields = true;
+            RunAutoFillPass(browser_, directory, profile, tags, PassOrigin::kAutomatic,
+                            std::move(done), {}, late);
+        };
+        browser_.WatchForNewFields(kLateFieldWatch);
         auto done = std::make_shared<bool>(false);
-        RunAutoFillPass(browser_, directory, profile, BuildTagList(profile.feedTags),
-                        PassOrigin::kAutomatic, [done] { *done = true; });
-        return PumpUntil([&done] { return *done; });
+        passes_.RunFirst(
+            [this, directory, profile, tags, options, done](std::function<void()> passDone) {
+                RunAutoFillPass(
+                    browser_, directory, profile, tags, PassOrigin::kAutomatic,
+                    [done, passDone] {
+                        *done = true;
+                        passDone();
+                    },
+                    {}, options);
+            });
+        if (!PumpUntil([&done] { return *done; })) {
+            return false;
+        }
+        if (settle.count() > 0) {
+            PumpUntil([] { return false; }, settle);
+        }
+        return PumpUntil([this] { return !passes_.running(); });
     }
 
 private:
@@ -142,6 +174,16 @@ private:
     std::shared_ptr<LoadState> state_ = std::make_shared<LoadState>();
     Gtk::Window window_;
     WebKitBrowser browser_;
+    // The late pass of the directory being filled, and the queue that runs the passes one at a
+    // time.
+    PassQueue::Pass latePass_;
+    PassQueue passes_{[this](std::function<void()> done) {
+        if (latePass_) {
+            latePass_(std::move(done));
+        } else {
+            done();
+        }
+    }};
 };
 
 // Tells on standard error that the page at `url` tried to download a file.
@@ -166,15 +208,25 @@ const DirectoryRecord* FindDirectory(const DirectoryDatabase& database, std::str
     return nullptr;
 }
 
-nlohmann::ordered_json FieldsJson(const std::optional<DocumentSnapshot>& snapshot) {
+// Every element of `snapshot` as {"tag", "type", "name", "value", "frame", "filledBy"}, with
+// "reason" when `reports` gives one.
+nlohmann::ordered_json FieldsJson(const std::optional<DocumentSnapshot>& snapshot,
+                                  const std::vector<FieldReport>& reports) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::array();
-    if (snapshot) {
-        for (const FormElement& element : snapshot->elements) {
-            fields.push_back({{"tag", LowerText(element.tag)},
-                              {"type", element.type},
-                              {"name", element.name},
-                              {"value", element.value}});
+    if (!snapshot) {
+        return fields;
+    }
+    for (size_t index = 0; index < snapshot->elements.size(); ++index) {
+        const FormElement& element = snapshot->elements[index];
+        const FieldReport report = index < reports.size() ? reports[index] : FieldReport{};
+        nlohmann::ordered_json field = {
+            {"tag", LowerText(element.tag)}, {"type", element.type},
+            {"name", element.name},          {"value", element.value},
+            {"frame", element.frame},        {"filledBy", report.filledBy}};
+        if (!report.reason.empty()) {
+            field["reason"] = report.reason;
         }
+        fields.push_back(std::move(field));
     }
     return fields;
 }
@@ -197,16 +249,46 @@ Result<TaughtHints> TaughtHintsOption(const std::optional<std::string>& file, To
     return std::move(read->hints);
 }
 
-struct FillOptions {
+// Loads `url` (unless `refused`), runs the automatic passes for `directory` and `profile` with
+// `settle` for late fields (`taught`: the kinds of detail whose hints the user taught), and
+// reports the page as fill prints it.
+nlohmann::ordered_json FillAndReport(ToolStreams& streams, const std::string& url, bool refused,
+                                     const DirectoryRecord& directory, const FeedProfile& profile,
+                                     std::chrono::milliseconds settle,
+                                     const std::set<HintKind>& taught = {}) {
+    bool loaded = false;
+    std::optional<DocumentSnapshot> after;
+    FillOptions options;
+    options.taught = taught;
+    if (!refused) {
+        HiddenPage hidden;
+        loaded = hidden.Load(url);
+        if (loaded && hidden.AutoFill(directory, profile, options, settle)) {
+            after = hidden.Snapshot();
+        }
+        if (hidden.downloadRefused()) {
+            NoteRefusedDownload(streams, "fill", url);
+        }
+    }
+    std::vector<FieldReport> reports;
+    if (after) {
+        reports = ReportFill(after->elements, directory, profile, BuildTagList(profile.feedTags),
+                             options, SiteCheck(directory.submitUrl).Covers(after->address));
+    }
+    return {{"url", url}, {"loaded", loaded}, {"fields", FieldsJson(after, reports)}};
+}
+
+struct FillCommandOptions {
     std::string databaseFile;
     std::string profilesFile;
     std::string feedUrl;
     std::string dirName;
     std::optional<std::string> page;
     std::optional<std::string> hints;
+    int settleMs = kDefaultSettleMs;
 };
 
-int Fill(const FillOptions& options, ToolStreams& streams) {
+int Fill(const FillCommandOptions& options, ToolStreams& streams) {
     if (options.databaseFile == kStandardStream && options.profilesFile == kStandardStream) {
         return UsageError(streams, "fill", "only one of --db and --profiles can be -");
     }
@@ -237,25 +319,17 @@ int Fill(const FillOptions& options, ToolStreams& streams) {
     }
 
     const std::string url = options.page ? *options.page : directory->submitUrl;
-    bool loaded = false;
-    std::optional<DocumentSnapshot> after;
     // The submission page refuses such an address; --page is the user's own choice.
-    if (options.page || IsNavigableAddress(url)) {
-        HiddenPage hidden;
-        loaded = hidden.Load(url);
-        if (loaded && hidden.AutoFill(EffectiveRecord(*directory, *taught), *profile)) {
-            after = hidden.Snapshot();
-        }
-        if (hidden.downloadRefused()) {
-            NoteRefusedDownload(streams, "fill", url);
-        }
-    }
-    PrintJson(streams.out, {{"url", url}, {"loaded", loaded}, {"fields", FieldsJson(after)}});
+    const bool refused = !options.page && !IsNavigableAddress(url);
+    PrintJson(streams.out,
+              FillAndReport(streams, url, refused, EffectiveRecord(*directory, *taught), *profile,
+                            std::chrono::milliseconds(options.settleMs),
+                            TaughtKinds(*taught, directory->dirName)));
     return kExitSuccess;
 }
 
 CommandRun DefineFill(CLI::App& line) {
-    auto options = std::make_shared<FillOptions>();
+    auto options = std::make_shared<FillCommandOptions>();
     line.add_option("--db", options->databaseFile, "the directory database (a dfs.dat, or -)")
         ->type_name("DFS")
         ->required();
@@ -273,6 +347,10 @@ CommandRun DefineFill(CLI::App& line) {
     line.add_option("--hints", options->hints,
                     "the fields taught for the directories (a hints.ini)")
         ->type_name("HINTS");
+    line.add_option("--settle", options->settleMs,
+                    "how long to wait for fields the page adds, in milliseconds (default 2000)")
+        ->type_name("MS")
+        ->check(CLI::NonNegativeNumber);
     return [options](ToolStreams& streams) { return Fill(*options, streams); };
 }
 

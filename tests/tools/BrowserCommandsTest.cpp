@@ -34,8 +34,8 @@ using testing::WriteFile;
 constexpr const char* kFeedUrl = "http://feed.example/rss";
 
 // Gamma's form: fields its hints name, fields the auto-fill must leave as they are, numbered
-// keyword fields for three tags when the feed has two, and a frame whose field is another
-// document's.
+// keyword fields for three tags when the feed has two, and a same-origin frame with a field of
+// its own.
 constexpr const char* kFormPage = R"(<!DOCTYPE html>
 <html><body><form>
 <input type="text" name="rss" value="Enter your feed URL">
@@ -58,8 +58,15 @@ constexpr const char* kLackingPage = R"(<!DOCTYPE html>
 <input type="text" name="feed"><input type="email" name="mail"><input type="text" name="tags1">
 </form></body></html>)";
 
-nlohmann::json Field(const char* tag, const char* type, const char* name, const char* value) {
-    return {{"tag", tag}, {"type", type}, {"name", name}, {"value", value}};
+// A field as fill reports it; `reason` only when there is one.
+nlohmann::json Field(const char* tag, const char* type, const char* name, const char* value,
+                     const char* filledBy = "", const char* reason = "", const char* frame = "") {
+    nlohmann::json field = {{"tag", tag},     {"type", type},   {"name", name},
+                            {"value", value}, {"frame", frame}, {"filledBy", filledBy}};
+    if (*reason != '\0') {
+        field["reason"] = reason;
+    }
+    return field;
 }
 
 // A directory item; `hints` holds its hint elements, e.g. "<feedtag>rss</feedtag>".
@@ -105,11 +112,16 @@ protected:
     std::string Db() const { return (data_ / "dfs.dat").string(); }
     std::string Profiles() const { return (data_ / "FeedInfo.dat").string(); }
 
-    ProgramOutput Fill(const std::string& dirName, std::optional<std::string> page = {}) {
+    // fill with no time for late fields, unless `settle` gives one.
+    ProgramOutput Fill(const std::string& dirName, std::optional<std::string> page = {},
+                       const std::string& settle = "0") {
         std::vector<std::string> args = {"fill",   "--db",   Db(),    "--profiles", Profiles(),
                                          "--feed", kFeedUrl, "--dir", dirName};
         if (page) {
             args.insert(args.end(), {"--page", *page});
+        }
+        if (!settle.empty()) {
+            args.insert(args.end(), {"--settle", settle});
         }
         return Tool(args);
     }
@@ -140,27 +152,81 @@ protected:
 };
 
 TEST_F(BrowserCommandsTest, FillShowsTheFormAfterOnePass) {
-    const nlohmann::json filled = ParseOutput(Fill("Gamma"));
+    // The default time for late fields: nothing is added, and the report is the same.
+    const nlohmann::json filled = ParseOutput(Fill("Gamma", {}, ""));
     EXPECT_EQ(filled["url"], server_.Url("/form.html"));
     EXPECT_EQ(filled["loaded"], true);
     const nlohmann::json expected = {
-        Field("input", "text", "rss", kFeedUrl),
+        Field("input", "text", "rss", kFeedUrl, "exact"),
         // An e-mail field that holds text is left alone, and so is a password field.
-        Field("input", "text", "mail", "me@old.example"),
-        Field("input", "password", "who", ""),
-        Field("input", "text", "title", "Ann's Feed"),
-        Field("textarea", "", "about", "About the feed"),
-        Field("input", "text", "site", "http://ann.example/"),
+        Field("input", "text", "mail", "me@old.example", "", "already holds a value"),
+        Field("input", "password", "who", "", "", "not a text field"),
+        Field("input", "text", "title", "Ann's Feed", "exact"),
+        Field("textarea", "", "about", "About the feed", "exact"),
+        Field("input", "text", "site", "http://ann.example/", "exact"),
         // keywordNum 3, two tags: the third numbered field and the plain name stay empty.
-        Field("input", "text", "kw1", "news"),
-        Field("input", "text", "kw2", "tech"),
+        Field("input", "text", "kw1", "news", "exact"),
+        Field("input", "text", "kw2", "tech", "exact"),
         Field("input", "text", "kw3", ""),
         Field("input", "text", "kw", ""),
         Field("input", "checkbox", "agree", "yes"),
+        // The same-origin frame's field comes after the page's own, and is filled.
+        Field("input", "text", "rss", kFeedUrl, "exact", "", "0"),
     };
-    // The frame's field belongs to another document and is not listed.
     EXPECT_EQ(filled["fields"], expected);
     EXPECT_EQ(RequestedTargets(), std::vector<std::string>{"/form.html"});
+}
+
+// A page that builds its form after a timeout and a request, behind a cross-origin frame, with a
+// text area hidden behind an editable region that the page copies into it.
+constexpr const char* kLatePage = R"(<!DOCTYPE html>
+<html><body><div id="app"></div>
+<iframe src="OTHER/other.html" name="widget"></iframe>
+<script>
+setTimeout(() => {
+  const request = new XMLHttpRequest();
+  request.open('GET', '/fields.json');
+  request.onload = () => {
+    const form = document.createElement('form');
+    for (const name of JSON.parse(request.responseText)) {
+      const input = document.createElement(name === 'about' ? 'textarea' : 'input');
+      input.name = name;
+      form.append(input);
+    }
+    const about = form.querySelector('textarea');
+    about.style.display = 'none';
+    const editable = document.createElement('div');
+    editable.contentEditable = 'true';
+    editable.addEventListener('input', () => { about.value = editable.innerText; });
+    about.after(editable);
+    document.getElementById('app').append(form);
+  };
+  request.send();
+}, 300);
+</script></body></html>)";
+
+TEST_F(BrowserCommandsTest, FillWaitsForFieldsThePageAddsAndReportsFramesAndEditors) {
+    std::string late = kLatePage;
+    late.replace(late.find("OTHER"), 5, "http://localhost:" + std::to_string(server_.port()));
+    server_.Serve("/late.html", HttpResponse(200, late, {"Content-Type: text/html"}));
+    server_.Serve("/fields.json", HttpResponse(200, R"(["RSS", "title", "about", "mail"])",
+                                               {"Content-Type: application/json"}));
+    const nlohmann::json filled = ParseOutput(Fill("Gamma", server_.Url("/late.html"), "3000"));
+    EXPECT_EQ(filled["loaded"], true);
+    // The page's fields come before its frames'; the other origin's frame is listed as itself.
+    const nlohmann::json expected = {
+        Field("input", "text", "RSS", kFeedUrl, "caseless"),
+        Field("input", "text", "title", "Ann's Feed", "exact"),
+        // The text area shows what the editable region holds, which the page copied into it.
+        Field("textarea", "", "about", "About the feed", "exact"),
+        Field("input", "text", "mail", "ann@example.org", "exact"),
+        Field("iframe", "", "widget", "", "", "cross-origin frame", "0"),
+    };
+    EXPECT_EQ(filled["fields"], expected);
+
+    // Without time for late fields the form is not there yet.
+    const nlohmann::json early = ParseOutput(Fill("Gamma", server_.Url("/late.html"), "0"));
+    EXPECT_EQ(early["fields"], nlohmann::json({expected[4]}));
 }
 
 TEST_F(BrowserCommandsTest, FillLoadsThePageGivenInsteadOfTheSubmissionAddress) {
@@ -169,14 +235,15 @@ TEST_F(BrowserCommandsTest, FillLoadsThePageGivenInsteadOfTheSubmissionAddress) 
     const nlohmann::json scripted = ParseOutput(Fill("Scripted", server_.Url("/other.html")));
     EXPECT_EQ(scripted["url"], server_.Url("/other.html"));
     EXPECT_EQ(scripted["loaded"], true);
-    EXPECT_EQ(scripted["fields"], nlohmann::json({Field("input", "text", "rss", ""),
-                                                  Field("textarea", "", "site", "")}));
+    EXPECT_EQ(scripted["fields"],
+              nlohmann::json({Field("input", "text", "rss", "", "", "not on the directory's site"),
+                              Field("textarea", "", "site", "")}));
 
     // Gamma's hints, on a page that is not Gamma's: its text area named by urlTag is filled too.
     const nlohmann::json gamma = ParseOutput(Fill("Gamma", server_.Url("/other.html")));
     EXPECT_EQ(gamma["fields"],
-              nlohmann::json({Field("input", "text", "rss", kFeedUrl),
-                              Field("textarea", "", "site", "http://ann.example/")}));
+              nlohmann::json({Field("input", "text", "rss", kFeedUrl, "exact"),
+                              Field("textarea", "", "site", "http://ann.example/", "exact")}));
     EXPECT_EQ(RequestedTargets(), (std::vector<std::string>{"/other.html", "/other.html"}));
 }
 
@@ -187,8 +254,9 @@ TEST_F(BrowserCommandsTest, FillLeavesADataPageAsItIs) {
         "document.querySelector('[name=secure]').value = String(isSecureContext)</script>";
     const nlohmann::json shown = ParseOutput(Fill("Gamma", page));
     EXPECT_EQ(shown["loaded"], true);
-    EXPECT_EQ(shown["fields"], nlohmann::json({Field("input", "text", "rss", ""),
-                                               Field("input", "text", "secure", "false")}));
+    EXPECT_EQ(shown["fields"],
+              nlohmann::json({Field("input", "text", "rss", "", "", "not on the directory's site"),
+                              Field("input", "text", "secure", "false")}));
 }
 
 TEST_F(BrowserCommandsTest, FillRefusesAScriptAddressWithoutLoadingAnything) {
@@ -203,7 +271,7 @@ TEST_F(BrowserCommandsTest, APageWithAnErrorStatusIsLoadedAndFilled) {
     // A 404 with a body is a document that completes, as the submission page would show it.
     const nlohmann::json gone = ParseOutput(Fill("Gone"));
     EXPECT_EQ(gone["loaded"], true);
-    EXPECT_EQ(gone["fields"], nlohmann::json({Field("input", "text", "rss", kFeedUrl)}));
+    EXPECT_EQ(gone["fields"], nlohmann::json({Field("input", "text", "rss", kFeedUrl, "exact")}));
 }
 
 TEST_F(BrowserCommandsTest, AnAddressWebKitCannotOpenIsNotLoaded) {
@@ -237,16 +305,19 @@ TEST_F(BrowserCommandsTest, FillStaysOnTheDirectorysSite) {
                                  Item("Hop", server_.Url("/hop"), "<feedtag>rss</feedtag>") +
                                  "</directory>\r\n",
                              kDatabaseSeed));
-    const nlohmann::json unfilled = {Field("input", "text", "rss", ""),
-                                     Field("textarea", "", "site", "")};
+    constexpr const char* kOffSite = "not on the directory's site";
     const nlohmann::json hop =
         ParseOutput(Tool({"fill", "--db", (data_ / "hop.dat").string(), "--profiles", Profiles(),
-                          "--feed", kFeedUrl, "--dir", "Hop"}));
+                          "--feed", kFeedUrl, "--dir", "Hop", "--settle", "0"}));
     EXPECT_EQ(hop["loaded"], true);
-    EXPECT_EQ(hop["fields"], unfilled);
+    // Hop names only the feed field.
+    EXPECT_EQ(hop["fields"], nlohmann::json({Field("input", "text", "rss", "", "", kOffSite),
+                                             Field("textarea", "", "site", "")}));
     const nlohmann::json elsewhere = ParseOutput(Fill("Gamma", otherSite + "/other.html"));
     EXPECT_EQ(elsewhere["loaded"], true);
-    EXPECT_EQ(elsewhere["fields"], unfilled);
+    EXPECT_EQ(elsewhere["fields"],
+              nlohmann::json({Field("input", "text", "rss", "", "", kOffSite),
+                              Field("textarea", "", "site", "", "", kOffSite)}));
     EXPECT_EQ(RequestedTargets(), (std::vector<std::string>{"/hop", "/other.html", "/other.html"}));
 }
 
@@ -331,17 +402,19 @@ TEST_F(BrowserCommandsTest, FillAndCheckUseTheFieldsTaughtInAHintsFile) {
     const std::vector<std::string> fill = {"fill",   "--db",   Db(),    "--profiles", Profiles(),
                                            "--feed", kFeedUrl, "--dir", "Lacking"};
     const nlohmann::json listed = ParseOutput(Tool(fill))["fields"];
-    EXPECT_EQ(listed, nlohmann::json::array({Field("input", "text", "feed", kFeedUrl),
-                                             Field("input", "email", "mail", "ann@example.org"),
-                                             Field("input", "text", "tags1", "news")}));
+    EXPECT_EQ(listed,
+              nlohmann::json::array({Field("input", "text", "feed", kFeedUrl, "exact"),
+                                     Field("input", "email", "mail", "ann@example.org", "exact"),
+                                     Field("input", "text", "tags1", "news", "exact")}));
     std::vector<std::string> taught = fill;
     taught.insert(taught.end(), {"--hints", hints});
     const ProgramOutput run = Tool(taught);
     EXPECT_EQ(run.err.find("damaged"), std::string::npos) << run.err;
-    EXPECT_EQ(ParseOutput(run)["fields"],
-              nlohmann::json::array({Field("input", "text", "feed", "ann@example.org"),
-                                     Field("input", "email", "mail", ""),
-                                     Field("input", "text", "tags1", " news , tech,, ")}));
+    EXPECT_EQ(
+        ParseOutput(run)["fields"],
+        nlohmann::json::array({Field("input", "text", "feed", "ann@example.org", "taught"),
+                               Field("input", "email", "mail", ""),
+                               Field("input", "text", "tags1", " news , tech,, ", "taught")}));
 
     const std::vector<nlohmann::ordered_json> lines =
         CheckLines({"--dir", "Lacking", "--hints", hints});
@@ -386,6 +459,10 @@ TEST_F(BrowserCommandsTest, UsageErrorsExitWithTwoAndPrintNothing) {
         {"fill", "--db", Db(), "--profiles", Profiles(), "--feed", kFeedUrl, "--dir", "Gamma",
          "extra"},
         {"fill", "--db", "-", "--profiles", "-", "--feed", kFeedUrl, "--dir", "Gamma"},
+        {"fill", "--db", Db(), "--profiles", Profiles(), "--feed", kFeedUrl, "--dir", "Gamma",
+         "--settle", "-1"},
+        {"fill", "--db", Db(), "--profiles", Profiles(), "--feed", kFeedUrl, "--dir", "Gamma",
+         "--settle", "2s"},
         {"check"},
         {"check", "--db", Db(), "Gamma"},
         {"check", "--db", Db(), "--dir", "Gamma", "--dir"},

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 
 #include "model/LifetimeGuard.h"
 #include "pages/submission/Browser.h"
@@ -13,6 +14,8 @@ typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitNetworkSession WebKitNetworkSession;
 typedef struct _WebKitDownload WebKitDownload;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+typedef struct _JSCValue JSCValue;
 
 namespace feedcaster {
 
@@ -49,6 +52,8 @@ public:
     void SetLoadProgressHandler(std::function<void(std::optional<double>)> handler) override;
     // Whether Blank() hides the view at the moment.
     bool blanked() const { return blanked_; }
+    void SetFieldsAddedHandler(std::function<void()> handler) override;
+    void WatchForNewFields(std::chrono::milliseconds duration) override;
     void TakeSnapshot(std::function<void(std::optional<DocumentSnapshot>)> done) override;
     void TakeSnapshotOf(const std::vector<std::string>& names,
                         std::function<void(std::optional<DocumentSnapshot>)> done) override;
@@ -64,6 +69,12 @@ private:
     // `done`; nothing when the call failed.
     void CallScript(const char* body, GVariant* arguments,
                     std::function<void(std::optional<std::string>)> done);
+    // The same in the script world `world` (null: the page's own world).
+    void CallScriptIn(const char* world, const char* body, GVariant* arguments,
+                      std::function<void(std::optional<std::string>)> done);
+    // Runs the editor writes that the page script's `write` listed (`jobs`) in the page's world,
+    // then has the page script record their outcomes; `done` runs when that is answered.
+    void WriteThroughEditors(const nlohmann::json& jobs, std::function<void()> done);
     // A snapshot of every field (`namesJson` empty) or of the named ones.
     void Snapshot(const std::string& namesJson,
                   std::function<void(std::optional<DocumentSnapshot>)> done);
@@ -78,11 +89,13 @@ private:
                                   gpointer self);
     static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, int type,
                                    gpointer self);
+    static void OnFieldsAdded(WebKitUserContentManager* manager, JSCValue* value, gpointer self);
     void DownloadRefused();
     void SetBlanked(bool blanked);
 
     WebKitNetworkSession* session_ = nullptr;
     WebKitWebView* view_ = nullptr;
+    WebKitUserContentManager* content_ = nullptr;
     Gtk::Widget* widget_ = nullptr;
     std::function<void()> documentComplete_;
     std::function<void()> loadFailedHandler_;
@@ -90,6 +103,7 @@ private:
     std::function<void()> downloadRefused_;
     std::function<void(std::optional<double>)> loadProgress_;
     bool blanked_ = false;
+    std::function<void()> fieldsAdded_;
     // The load under way failed (or was cancelled by the next one): its end is no document.
     bool loadFailed_ = false;
     // Cleared when the browser goes, so that answers still on their way are dropped.

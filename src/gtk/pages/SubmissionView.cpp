@@ -169,6 +169,7 @@ void SubmissionView::CreateBrowser() {
     browser_->SetDownloadRefusedHandler([this] { OnDownloadRefused(); });
     browser_->SetLoadProgressHandler(
         [this](std::optional<double> fraction) { OnLoadProgress(fraction); });
+    browser_->SetFieldsAddedHandler([this] { OnFieldsAdded(); });
     Add(*browserWidget_);
     // Tab moves through the page's own fields while the page has the focus.
     KeepOwnTab(*browserWidget_);
@@ -282,14 +283,23 @@ void SubmissionView::OnSubmittedToggled() {
 
 void SubmissionView::OnDocumentComplete() {
     const LifetimeGuard::Token alive = lifetime_.token();
-    AutoFill(PassOrigin::kAutomatic, [this, alive, visit = run_.currentVisit()] {
-        if (!alive.alive()) {
-            return;
-        }
-        ++completedDocuments_;
-        if (const auto text = run_.CompleteText(visit)) {
-            SetPane(kConnectPane, *text);
-        }
+    // Fields the page adds from now on (after a timeout, a request, an animation frame) are filled
+    // by late passes; the watch starts before this pass reads the page, so none falls between.
+    // The passes run one at a time, this one first.
+    if (browser_) {
+        browser_->WatchForNewFields(kLateFieldWatch);
+    }
+    passes_.RunFirst([this, alive, visit = run_.currentVisit()](std::function<void()> passDone) {
+        AutoFill(PassOrigin::kAutomatic, [this, alive, visit, passDone] {
+            passDone();
+            if (!alive.alive()) {
+                return;
+            }
+            ++completedDocuments_;
+            if (const auto text = run_.CompleteText(visit)) {
+                SetPane(kConnectPane, *text);
+            }
+        });
     });
 }
 
@@ -301,6 +311,10 @@ void SubmissionView::OnAddressChanged(const std::string& address) {
 void SubmissionView::OnLoadProgress(std::optional<double> fraction) {
     loadProgress_.set_visible(fraction.has_value());
     loadProgress_.set_fraction(fraction.value_or(0.0));
+}
+
+void SubmissionView::OnFieldsAdded() {
+    passes_.Request();
 }
 
 void SubmissionView::OnDownloadRefused() {
@@ -315,7 +329,8 @@ PassWanted SubmissionView::StillWanted() {
     };
 }
 
-void SubmissionView::AutoFill(PassOrigin origin, std::function<void()> done) {
+void SubmissionView::AutoFill(PassOrigin origin, std::function<void()> done,
+                              const FillOptions& options) {
     // Nothing is filled while the page is hidden: the run's feed may have changed meanwhile.
     const AppState& state = host_.state();
     const DirectoryRecord* directory = run_.CurrentDirectory(state);
@@ -327,15 +342,17 @@ void SubmissionView::AutoFill(PassOrigin origin, std::function<void()> done) {
         return;
     }
     // The fields the user taught for this directory count before the list's.
+    const TaughtHints& taught = host_.taughtHints().hints();
+    FillOptions withTaught = options;
+    withTaught.taught = TaughtKinds(taught, directory->dirName);
     RunAutoFillPass(
-        *browser_, EffectiveRecord(*directory, host_.taughtHints().hints()), *profile,
-        run_.tagList(), origin,
+        *browser_, EffectiveRecord(*directory, taught), *profile, run_.tagList(), origin,
         [done] {
             if (done) {
                 done();
             }
         },
-        StillWanted());
+        StillWanted(), withTaught);
 }
 
 void SubmissionView::OnMenuCommand(MenuCommand command, std::function<void()> done) {

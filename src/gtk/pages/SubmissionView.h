@@ -23,6 +23,7 @@
 #include "model/LifetimeGuard.h"
 #include "pages/submission/AutoFillPass.h"
 #include "pages/submission/Browser.h"
+#include "pages/submission/PassQueue.h"
 #include "pages/submission/PasteMenu.h"
 #include "pages/submission/SubmissionRun.h"
 #include "pages/submission/TaughtHints.h"
@@ -45,7 +46,8 @@ public:
 
     // One auto-fill pass on the current document; `done` runs when it has been written (or
     // there was nothing to do). An automatic pass fills only a page on the directory's site.
-    void AutoFill(PassOrigin origin, std::function<void()> done = {});
+    void AutoFill(PassOrigin origin, std::function<void()> done = {},
+                  const FillOptions& options = {});
     // A command of the paste menu.
     void OnMenuCommand(MenuCommand command, std::function<void()> done = {});
     // Opens the paste menu at (x, y) in the browser's coordinates.
@@ -89,6 +91,8 @@ private:
     void OnLoadProgress(std::optional<double> fraction);
     // "Remember this field as": the focused field taught for the current directory, or forgotten.
     void RememberFocusedField(MenuCommand command, std::function<void()> finish);
+    // The page added fields after it completed: a late pass (queued behind one under way).
+    void OnFieldsAdded();
     void Arrange(int width, int height);
     // Whether a pass started now is still wanted later: the page still shown, on the same
     // directory.
@@ -106,6 +110,13 @@ private:
     int completedDocuments_ = 0;
     int refusedDownloads_ = 0;
     LifetimeGuard lifetime_;
+    // The automatic passes of the current document, one at a time: the pass when it completes,
+    // then a late pass per burst of fields it adds.
+    PassQueue passes_{[this](std::function<void()> done) {
+        FillOptions late;
+        late.lateFields = true;
+        AutoFill(PassOrigin::kAutomatic, std::move(done), late);
+    }};
 
     Gtk::Frame directoryBox_{"Directory"};
     Gtk::ComboBoxText directories_;

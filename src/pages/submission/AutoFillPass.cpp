@@ -36,21 +36,22 @@ void WriteWhatTheSnapshotAsks(
 
 void RunAutoFillPass(Browser& browser, const DirectoryRecord& directory, const FeedProfile& profile,
                      const std::vector<std::string>& tagList, PassOrigin origin,
-                     std::function<void()> done, PassWanted stillWanted) {
+                     std::function<void()> done, PassWanted stillWanted,
+                     const FillOptions& options) {
     // Only the fields the hints name are read: on a large page the rest would cost the most and
     // never be written. The pass works on copies: the record and the profile may change before
     // the snapshot comes.
     const std::vector<std::string> names = HintedNames(directory, tagList);
     WriteWhatTheSnapshotAsks(
         browser, &names,
-        [directory, profile, tagList, origin](const DocumentSnapshot& snapshot) {
+        [directory, profile, tagList, origin, options](const DocumentSnapshot& snapshot) {
             // The site is judged on the address of the document that was read, which is the one
             // the writes can reach: not on the view's address, which may already name the next.
             if (origin == PassOrigin::kAutomatic &&
                 !SiteCheck(directory.submitUrl).Covers(snapshot.address)) {
                 return std::vector<FieldWrite>{};
             }
-            return FillForm(snapshot.elements, directory, profile, tagList);
+            return FillForm(snapshot.elements, directory, profile, tagList, options);
         },
         std::move(done), std::move(stillWanted));
 }

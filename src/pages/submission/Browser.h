@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,10 +10,12 @@
 
 namespace feedcaster {
 
-// The text inputs and text areas of the browser's top-level document, in document order (frames
-// are other documents and are not entered), taken at one moment. Writes name elements by their
-// index in `elements`; they reach the elements only while `token` still names this snapshot, so
-// a write can never land in a page that has been replaced since.
+// The text inputs and text areas of the browser's top-level document in document order, then those
+// of its same-origin frames (and the frames inside them), depth first, taken at one moment;
+// cross-origin frames are listed as elements of their own and never entered. Writes name elements
+// by their index in `elements`; they reach the elements only while `token` still names this
+// snapshot and the element's frame still shows the document that was read, so a write can never
+// land in a page (or a frame's page) that has been replaced since.
 struct DocumentSnapshot {
     std::string token;
     std::vector<FormElement> elements;
@@ -53,6 +56,12 @@ public:
     // Runs `handler` as a load goes on, with its estimated progress from 0 to 1, and with nothing
     // once no load is under way.
     virtual void SetLoadProgressHandler(std::function<void(std::optional<double>)> handler) = 0;
+    // Runs `handler` when the document being watched (WatchForNewFields) has added fields: once
+    // per burst of additions, not once per field.
+    virtual void SetFieldsAddedHandler(std::function<void()> handler) = 0;
+    // Watches the current document and its same-origin frames for `duration` for fields the page
+    // adds (inputs, text areas, frames, editable regions). A new document ends the watch.
+    virtual void WatchForNewFields(std::chrono::milliseconds duration) = 0;
 
     virtual void TakeSnapshot(std::function<void(std::optional<DocumentSnapshot>)> done) = 0;
     // The same, holding only the inputs and text areas whose name is one of `names`.
@@ -60,7 +69,9 @@ public:
                                 std::function<void(std::optional<DocumentSnapshot>)> done) = 0;
     // Replaces the values of the snapshot's elements as `writes` say; true when they were
     // written. Pages see each write as typing: through the value setter, then "input" and
-    // "change" events.
+    // "change" events; a text area behind a rich-text editor is written through the editor. Each
+    // field's outcome (the rule, or a refusal when the value did not stay) shows in the next
+    // snapshot (FormElement::filledBy, refused).
     virtual void WriteValues(const DocumentSnapshot& snapshot,
                              const std::vector<FieldWrite>& writes,
                              std::function<void(bool written)> done) = 0;

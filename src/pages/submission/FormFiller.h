@@ -1,10 +1,13 @@
 #pragma once
 
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pages/submission/FormSnapshot.h"
+#include "pages/submission/HintKind.h"
 #include "store/AsciiCase.h"
 #include "store/DirectoryRecord.h"
 #include "store/FeedProfile.h"
@@ -19,6 +22,29 @@ bool IsPlaceholderValue(std::string_view loweredValue);
 // tabs, line feeds, vertical tabs, form feeds and carriage returns, empty pieces dropped.
 std::vector<std::string> BuildTagList(std::string_view feedTags);
 
+// Which rule of FindHintedFields found a field: its exact name, its name without ASCII case, or
+// its id (exactly or without case).
+enum class MatchRule { kExact, kCaseless, kId };
+
+// "exact", "caseless" or "id".
+std::string_view MatchRuleName(MatchRule rule);
+
+// How a pass fills.
+struct FillOptions {
+    // The kinds of detail whose hints are the user's own taught hints: the fields they find are
+    // reported as found by "taught" (FieldWrite::rule), whichever rule found them.
+    std::set<HintKind> taught;
+    // A late pass, over fields the page added after it completed: only fields that are empty and
+    // that the user has not touched are written.
+    bool lateFields = false;
+};
+
+// What one pass would put into one field, and how the field was found.
+struct FieldDecision {
+    std::string value;
+    std::string rule;
+};
+
 // One auto-fill pass over `form`: the values to write so that every field that one of the
 // directory's field hints finds (FindHintedFields) receives the matching detail of `profile`, as
 // stored. Feed and website URL fields are
@@ -28,10 +54,26 @@ std::vector<std::string> BuildTagList(std::string_view feedTags);
 // keywordTag1, keywordTag2, ... up to the smaller of `keywordNum` and the number of tags receive
 // one tag each, otherwise the field named keywordTag receives the whole tags text. Writes that
 // would leave a field's value as it is are not listed, so a second pass over the filled form lists
-// nothing. Writes are in document order, at most one per element.
+// nothing. Writes are in document order, at most one per element, each with the rule that found its
+// field ("taught" for the kinds `options` names). With `options.lateFields` only fields that are
+// empty and untouched are written.
 std::vector<FieldWrite> FillForm(const std::vector<FormElement>& form,
                                  const DirectoryRecord& directory, const FeedProfile& profile,
-                                 const std::vector<std::string>& tagList);
+                                 const std::vector<std::string>& tagList,
+                                 const FillOptions& options = {});
+
+// FillForm's rules for each element of `form`, before any is left out: the value the rules give
+// the field (which may equal what it holds, or be empty when the feed lacks the detail), or
+// nothing when no rule gives it one. `options.lateFields` is not applied.
+std::vector<std::optional<FieldDecision>> DecideFields(const std::vector<FormElement>& form,
+                                                       const DirectoryRecord& directory,
+                                                       const FeedProfile& profile,
+                                                       const std::vector<std::string>& tagList,
+                                                       const FillOptions& options = {});
+
+// Whether the element is a field FillForm can write: a text area, or an input whose type can hold
+// a line of text.
+bool IsFillableField(const FormElement& element);
 
 // The fields of `form` that `hint` names, in document order. A field is a text area or an input
 // whose type can hold a line of text: text, url, email, search, tel, empty, or one the browser
@@ -40,6 +82,13 @@ std::vector<FieldWrite> FillForm(const std::vector<FormElement>& form,
 // id equals it, exactly and then case-insensitively. The first rule that finds a field decides.
 // An empty hint finds nothing, not even fields without a name or id.
 std::vector<size_t> FindHintedFields(const std::vector<FormElement>& form, std::string_view hint);
+
+// FindHintedFields, with the rule that found the fields (meaningless when none was found).
+struct HintedFields {
+    std::vector<size_t> fields;
+    MatchRule rule = MatchRule::kExact;
+};
+HintedFields FindHintedFieldsByRule(const std::vector<FormElement>& form, std::string_view hint);
 
 // "Clear All": every text input and every text area of `form` emptied, whatever its name; inputs
 // of other types keep their values. Fields that are already empty are not listed.

@@ -15,6 +15,7 @@
 #include "gtk/support/WindowDriver.h"
 #include "pages/submission/AutoFillPass.h"
 #include "pages/submission/FormFiller.h"
+#include "support/FormElementPrinter.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestEnvironment.h"
 
@@ -234,11 +235,12 @@ TEST_F(WebKitBrowserTest, TheAutoFillFindsUrlAndEmailInputsByNameWithoutCaseAndB
 
     const auto snapshot = Snapshot();
     ASSERT_TRUE(snapshot);
+    // Each filled field records the rule that found it.
     const std::vector<FormElement> expected = {
         FormElement{"INPUT", "hidden", "url", "kept", ""},
-        FormElement{"INPUT", "url", "URL", "http://example.org/feed.xml", ""},
-        FormElement{"INPUT", "email", "", "owner@example.org", "mail"},
-        FormElement{"TEXTAREA", "", "keywords", "news, tech", ""},
+        FormElement{"INPUT", "url", "URL", "http://example.org/feed.xml", "", "", "", "caseless"},
+        FormElement{"INPUT", "email", "", "owner@example.org", "mail", "", "", "id"},
+        FormElement{"TEXTAREA", "", "keywords", "news, tech", "", "", "", "exact"},
         FormElement{"INPUT", "number", "Mail", "", ""},
     };
     EXPECT_EQ(snapshot->elements, expected);

@@ -180,7 +180,10 @@ protected:
         std::map<std::string, std::string> fields;
         if (taken) {
             for (const FormElement& element : taken->elements) {
-                fields[element.name] = element.value;
+                // Frames' fields come after the page's own; they are not the page's.
+                if (element.frame.empty()) {
+                    fields[element.name] = element.value;
+                }
             }
         }
         return fields;
@@ -460,6 +463,53 @@ TEST_F(SubmissionTest, TheAutomaticFillFollowsAScriptOnlyWithinTheSite) {
     EXPECT_EQ(Fields(page).at("rss"), "");
     EXPECT_EQ(std::string(page.statusPanes()[2].get_text()),
               "localhost" + std::string(kOtherSiteNote));
+}
+
+// Adds a second text area named "about" after the page's form, as a page's script would once it
+// has loaded, and answers its value as it is a second later (read in the page's own world, so that
+// no snapshot of the test's comes between the late pass's snapshot and its writes).
+constexpr const char* kAddLateField = R"(
+const late = document.createElement('textarea');
+late.name = 'about';
+document.body.append(late);
+await new Promise(resolve => setTimeout(resolve, 1000));
+return late.value;)";
+
+void OnValueAnswered(GObject* view, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
+                                                                            result, &error);
+    auto* answer = static_cast<std::optional<std::string>*>(data);
+    if (value) {
+        std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value), &g_free);
+        *answer = std::string(text.get());
+        g_object_unref(value);
+    } else {
+        *answer = std::string("error");
+    }
+    if (error) {
+        g_error_free(error);
+    }
+}
+
+TEST_F(SubmissionTest, AFieldThePageAddsLaterIsFilledOnlyOnTheDirectorysSite) {
+    const auto addLateField = [](SubmissionView& page) {
+        std::optional<std::string> answer;
+        webkit_web_view_call_async_javascript_function(WebView(page), kAddLateField, -1, nullptr,
+                                                       nullptr, nullptr, nullptr, &OnValueAnswered,
+                                                       &answer);
+        EXPECT_TRUE(PumpUntil([&] { return answer.has_value(); }));
+        return answer.value_or("");
+    };
+    SubmissionView& gamma = StartRun({0, 3});
+    ASSERT_TRUE(WaitForDocuments(gamma, 1));
+    EXPECT_EQ(addLateField(gamma), "About the feed");
+
+    // Hop's address leads to another site: the late pass leaves the field as the first pass
+    // leaves the form.
+    g_signal_emit_by_name(gamma.nextDirectory().gobj(), "clicked");
+    ASSERT_TRUE(WaitForOtherSite(gamma, 2, otherSite_ + "/form.html", server_.Url("/hop")));
+    EXPECT_EQ(addLateField(gamma), "");
 }
 
 TEST_F(SubmissionTest, TheAutomaticFillLeavesAFormOnTheSiteARedirectLedTo) {

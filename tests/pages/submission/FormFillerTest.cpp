@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FormElementPrinter.h"
+
 #include <algorithm>
 
 #include <initializer_list>
@@ -168,7 +170,7 @@ TEST(FormFiller, OnlyTextInputsAndTextAreasAreWritten) {
         SCOPED_TRACE(std::string(c.tag) + " type \"" + c.type + "\"");
         const std::vector<FormElement> form = {FormElement{c.tag, c.type, "rss_url", "", ""}};
         const std::vector<FieldWrite> expected =
-            c.written ? std::vector<FieldWrite>{{0, kFeedUrl}} : std::vector<FieldWrite>{};
+            c.written ? std::vector<FieldWrite>{{0, kFeedUrl, "exact"}} : std::vector<FieldWrite>{};
         EXPECT_EQ(Fill(form, StandardDirectory(), StandardProfile()), expected);
     }
 }
@@ -178,21 +180,22 @@ TEST(FormFiller, NamesEqualHintsWholeWithoutAsciiCase) {
         const char* hint;
         const char* name;
         bool written;
+        const char* rule = "";
     };
     const Case cases[] = {
-        {"URL", "url", true},
-        {"url", "URL", true},
-        {"URL", "URL", true},
+        {"URL", "url", true, "caseless"},
+        {"url", "URL", true, "caseless"},
+        {"URL", "URL", true, "exact"},
         {"url ", "url", false},
         {" url", "url", false},
         {"url", "url ", false},
-        {"site-url", "site-url", true},
+        {"site-url", "site-url", true, "exact"},
         {"url", "url[]", false},
         {"f\xC3\xA9"
          "ed",
          "f\xC3\xA9"
          "ed",
-         true},
+         true, "exact"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("hint \"") + c.hint + "\", name \"" + c.name + "\"");
@@ -200,7 +203,8 @@ TEST(FormFiller, NamesEqualHintsWholeWithoutAsciiCase) {
         directory.urlTag = c.hint;
         const std::vector<FormElement> form = {Input(c.name)};
         const std::vector<FieldWrite> expected =
-            c.written ? std::vector<FieldWrite>{{0, kWebsiteUrl}} : std::vector<FieldWrite>{};
+            c.written ? std::vector<FieldWrite>{{0, kWebsiteUrl, c.rule}}
+                      : std::vector<FieldWrite>{};
         EXPECT_EQ(Fill(form, directory, StandardProfile()), expected);
     }
 }
@@ -316,8 +320,9 @@ std::vector<FormElement> SignUpForm() {
 
 TEST(FormFiller, WritesAreInDocumentOrderWithTheValuesAsStored) {
     const std::vector<FieldWrite> expected = {
-        {1, kFeedUrl}, {2, kWebsiteUrl}, {3, kEmail},       {4, kAuthor},
-        {5, kTitle},   {7, kTags},       {8, kDescription},
+        {1, kFeedUrl, "exact"},     {2, kWebsiteUrl, "exact"}, {3, kEmail, "exact"},
+        {4, kAuthor, "exact"},      {5, kTitle, "exact"},      {7, kTags, "exact"},
+        {8, kDescription, "exact"},
     };
     EXPECT_EQ(Fill(SignUpForm(), StandardDirectory(), StandardProfile()), expected);
 }
@@ -479,17 +484,19 @@ TEST(FormFiller, FieldsAreFilledWhereTheFirstFindingRuleFindsThem) {
     const Case cases[] = {
         {"feed URL by name without case, not by id",
          {Field("input", "url", "RSS_URL", ""), Field("input", "url", "", "rss_url")},
-         {{0, kFeedUrl}}},
+         {{0, kFeedUrl, "caseless"}}},
         {"feed URL by id when no name matches",
          {Field("input", "text", "other", ""), Field("input", "url", "", "RSS_url")},
-         {{1, kFeedUrl}}},
-        {"e-mail by id in an email input", {Field("input", "email", "", "email")}, {{0, kEmail}}},
+         {{1, kFeedUrl, "id"}}},
+        {"e-mail by id in an email input",
+         {Field("input", "email", "", "email")},
+         {{0, kEmail, "id"}}},
         {"exact name keeps today's field",
          {Field("input", "text", "title", ""), Field("input", "text", "TITLE", "title")},
-         {{0, kTitle}}},
+         {{0, kTitle, "exact"}}},
         {"keyword text area by id takes the joined tags",
          {Field("textarea", "", "", "Tags")},
-         {{0, "news, Tech, rss"}}},
+         {{0, "news, Tech, rss", "id"}}},
         {"excluded types stay unwritten",
          {Field("input", "number", "rss_url", ""), Field("input", "date", "title", "")},
          {}},
