@@ -8,8 +8,7 @@
 namespace feedcaster {
 
 StartupPaths ProgramStartupPaths() {
-    const std::filesystem::path executableDirectory = ExecutableDirectory();
-    return {ChooseDataDirectory(executableDirectory), executableDirectory};
+    return ProgramDataFolders();
 }
 
 DataFolderLock ClaimDataFolder(const std::filesystem::path& dataDirectory) {
@@ -37,9 +36,7 @@ SaveError LoadDirectoryDatabase(const std::filesystem::path& databaseFile,
 
 StartupReport LoadApplicationData(const StartupPaths& paths, AppSettings& settings,
                                   AppState& state) {
-    auto toRead = [&](std::string_view name) {
-        return DataFileToRead(paths.dataDirectory, paths.executableDirectory, name);
-    };
+    auto toRead = [&](std::string_view name) { return DataFileToRead(paths, name); };
     StartupReport report;
 
     settings = LoadSettings(toRead(kSettingsFileName));

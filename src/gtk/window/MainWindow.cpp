@@ -91,10 +91,7 @@ StartupReport MainWindow::LoadAndStartUpdate() {
     // or a signal before the window is on screen.
     if (report.droppedProfileLines > 0) {
         damagedCopyKept_ =
-            KeepDamagedProfilesCopy(DataFileToRead(options_.paths.dataDirectory,
-                                                   options_.paths.executableDirectory,
-                                                   kProfilesFileName))
-                .has_value();
+            KeepDamagedProfilesCopy(DataFileToRead(options_.paths, kProfilesFileName)).has_value();
     }
     if (options_.startDirListUpdater) {
         DirListUpdater::Start(workers_, options_.paths.dataDirectory, options_.updateHost,
