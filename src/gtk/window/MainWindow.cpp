@@ -6,6 +6,7 @@
 #include "gtk/widgets/AppStyle.h"
 #include "gtk/widgets/Artwork.h"
 #include "gtk/widgets/MessageBox.h"
+#include "gtk/window/ApplicationId.h"
 #include "model/DataDirectory.h"
 #include "model/StartupMessages.h"
 #include "model/VendorAddresses.h"
@@ -29,7 +30,7 @@ MainWindow::MainWindow(MainWindowOptions options)
       submissionPage_(*this) {
     InstallAppStyle();
     set_title(kProductTitle);
-    set_icon_name("orvanta-feedcaster");
+    set_icon_name(kApplicationId);
     set_default_size(kMinimumWindowWidth, 560);
 
     logo_.set_paintable(LoadArtwork("logo.png"));
