@@ -38,6 +38,9 @@ Glib::RefPtr<Application> Application::create(std::optional<StartupPaths> paths)
 Application::Application(std::optional<StartupPaths> paths)
     : Gtk::Application(kApplicationId, Gio::Application::Flags::NON_UNIQUE),
       paths_(std::move(paths)) {
+    // GTK names the window's X11 class after the program name: the application ID, as the
+    // desktop file's StartupWMClass says (on Wayland the application ID is the app ID anyway).
+    Glib::set_prgname(kApplicationId);
     Glib::set_application_name("Orvanta Feedcaster");
     // The session manager then tells the program before the desktop session ends.
     property_register_session() = true;
