@@ -154,7 +154,10 @@ static_assert(std::size(kColumns) == kDirectoryColumnWidths.size());
 
 }  // namespace
 
-DirectoryView::DirectoryView(PageHost& host) : host_(host), model_(host.state().directoryDb) {
+DirectoryView::DirectoryView(PageHost& host)
+    : host_(host),
+      model_(host.state().directoryDb),
+      emptyPane_(host.listSource(), [this] { ReloadList(); }) {
     add_css_class("feedcaster-page");
     rows_ = DirectoryRowList::create(model_);
     selection_ = Gtk::MultiSelection::create(rows_);
@@ -178,6 +181,7 @@ DirectoryView::DirectoryView(PageHost& host) : host_(host), model_(host.state().
     Add(reportBox_);
     Add(selectBox_);
     Add(listScroll_);
+    Add(emptyPane_);
     for (Gtk::Label& count : counts_) {
         count.set_xalign(0);
         Add(count);
@@ -254,6 +258,7 @@ DirectoryView::DirectoryView(PageHost& host) : host_(host), model_(host.state().
         false);
     list_.add_controller(keys);
     ShowCounts();
+    ShowEmptyState();
 }
 
 void DirectoryView::AddColumns() {
@@ -339,6 +344,35 @@ void DirectoryView::OnSelectionMode(SelectionMode mode) {
     ShowSelectionMode();
 }
 
+void DirectoryView::OnListSourceChanged(bool listArrived) {
+    if (listArrived) {
+        ReloadList();
+    } else {
+        ShowEmptyState();
+    }
+}
+
+void DirectoryView::ReloadList() {
+    model_ = DirectoryListModel(host_.state().directoryDb);
+    rows_ = DirectoryRowList::create(model_);
+    selection_ = Gtk::MultiSelection::create(rows_);
+    if (list_.get_model()) {
+        list_.set_model(selection_);
+    }
+    ShowCounts();
+    ShowSelectionMode();
+    ShowEmptyState();
+}
+
+void DirectoryView::ShowEmptyState() {
+    const bool empty = model_.RowCount() == 0;
+    listScroll_.set_visible(!empty);
+    emptyPane_.set_visible(empty);
+    if (empty) {
+        emptyPane_.ShowNotice();
+    }
+}
+
 void DirectoryView::OnShown() {
     ShowChanges(model_.RefreshSubmittedMarks(host_.state().directoryDb));
     ShowSelectionMode();
@@ -395,6 +429,7 @@ void DirectoryView::Arrange(int width, int height) {
     Place(previous_, layout.previous);
     Place(submit_, layout.submit);
     Place(listScroll_, layout.list);
+    Place(emptyPane_, layout.list);
     if (columns_.size() > kDescriptionColumn && layout.descriptionColumnWidth > 0) {
         columns_[kDescriptionColumn]->set_fixed_width(layout.descriptionColumnWidth);
     }

@@ -13,6 +13,7 @@
 #include <array>
 
 #include "gtk/pages/DirectoryRowList.h"
+#include "gtk/pages/EmptyListPane.h"
 #include "gtk/pages/PageHost.h"
 #include "gtk/widgets/PixelLayout.h"
 #include "pages/directories/DirectoryListModel.h"
@@ -29,6 +30,9 @@ public:
     DirectoryListModel& model() { return model_; }
     // The page became visible.
     void OnShown();
+    // The list update has ended: the directories it brought are shown (`listArrived`), or the
+    // empty list's notice says how it ended.
+    void OnListSourceChanged(bool listArrived);
 
     // A click on the header of `column`.
     void OnHeaderClicked(DirectoryColumn column);
@@ -45,6 +49,8 @@ public:
     Gtk::DropDown& threshold() { return threshold_; }
     Gtk::Button& previousButton() { return previous_; }
     Gtk::Button& submitButton() { return submit_; }
+    // Shown in place of the list while it has no directories.
+    EmptyListPane& emptyPane() { return emptyPane_; }
     // The header widgets of the columns, in column order.
     std::vector<Gtk::Widget*> ColumnHeaders();
 
@@ -57,6 +63,10 @@ private:
     void ShowSelectionMode();
     void Arrange(int width, int height);
     std::vector<size_t> SelectedPositions() const;
+    // The directories were replaced (a list opened, the demo list, the update's list).
+    void ReloadList();
+    // The list, or the notice when it has no directories.
+    void ShowEmptyState();
 
     PageHost& host_;
     DirectoryListModel model_;
@@ -78,6 +88,7 @@ private:
     Gtk::DropDown threshold_;
     Gtk::Button previous_{"Previous"};
     Gtk::Button submit_{"Submit"};
+    EmptyListPane emptyPane_;
 };
 
 }  // namespace feedcaster

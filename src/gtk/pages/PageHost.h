@@ -9,6 +9,7 @@
 
 #include "model/AppState.h"
 #include "model/PageSwitch.h"
+#include "pages/directories/DirectoryListSource.h"
 
 namespace feedcaster {
 
@@ -27,6 +28,8 @@ public:
     virtual void ProfilesChanged() = 0;
     // Where the embedded browser keeps its cookies and site data.
     virtual std::filesystem::path BrowserStorage() = 0;
+    // Where the directory list comes from and how to get one when there is none.
+    virtual DirectoryListSource& listSource() = 0;
 
 protected:
     ~PageHost() = default;

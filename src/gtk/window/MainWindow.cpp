@@ -94,9 +94,17 @@ StartupReport MainWindow::LoadAndStartUpdate() {
         damagedCopyKept_ =
             KeepDamagedProfilesCopy(DataFileToRead(options_.paths, kProfilesFileName)).has_value();
     }
-    if (options_.startDirListUpdater) {
-        DirListUpdater::Start(workers_, options_.paths.dataDirectory, options_.updateHost,
-                              settings_.dirDate);
+    listSource_.emplace(options_.paths, ChooseUpdateServer(options_.updateHost, settings_),
+                        settings_, state_);
+    const UpdateServer& server = listSource_->server();
+    if (options_.startDirListUpdater && !server.switchedOff()) {
+        listSource_->OnUpdateStarted();
+        DirListUpdater::Start(workers_, options_.paths.dataDirectory, server.host,
+                              settings_.dirDate, ListPublicKey(), Glib::MainContext::get_default(),
+                              [this](DirListUpdateOutcome outcome) {
+                                  const bool listArrived = listSource_->OnUpdateFinished(outcome);
+                                  directoryPage_.OnListSourceChanged(listArrived);
+                              });
     }
     return report;
 }
@@ -237,14 +245,20 @@ void MainWindow::EndProgram() {
 void MainWindow::OnVersion() {
     // One query at a time; the window goes on working while it runs.
     version_.set_sensitive(false);
-    StartVersionQuery(workers_, Glib::MainContext::get_default(), options_.updateHost,
-                      [this](const LatestVersion& latest) {
-                          version_.set_sensitive(true);
-                          versionDialog_ = std::make_unique<VersionDialog>(
-                              *this, DecideVersionDialog(kAppVersion, latest),
-                              options_.openAddress);
-                          versionDialog_->present();
-                      });
+    auto showAnswer = [this](const LatestVersion& latest) {
+        version_.set_sensitive(true);
+        versionDialog_ = std::make_unique<VersionDialog>(
+            *this, DecideVersionDialog(kAppVersion, latest), options_.openAddress);
+        versionDialog_->present();
+    };
+    const UpdateServer& server = listSource_->server();
+    if (server.switchedOff()) {
+        // No server to ask: the dialog shows what it shows for a query without an answer.
+        showAnswer(LatestVersion{});
+        return;
+    }
+    StartVersionQuery(workers_, Glib::MainContext::get_default(), server.host,
+                      std::move(showAnswer));
 }
 
 }  // namespace feedcaster

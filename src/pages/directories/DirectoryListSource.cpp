@@ -40,7 +40,7 @@ std::string SourceText(const DataFolders& folders) {
     return "The directory list " + file->string() + " holds no directories.";
 }
 
-std::string UpdateText(const UpdateServer& server,
+std::string UpdateText(const UpdateServer& server, bool started,
                        const std::optional<DirListUpdateOutcome>& outcome,
                        const std::filesystem::path& dataDirectory) {
     if (server.switchedOff()) {
@@ -49,6 +49,9 @@ std::string UpdateText(const UpdateServer& server,
     }
     const std::string serverName =
         "the update server " + server.host + (server.fromSettings ? " (set in Setting.ini)" : "");
+    if (!started) {
+        return "The list update has not run: " + serverName + " was not asked.";
+    }
     if (!outcome) {
         return "Asking " + serverName + " for a list…";
     }
@@ -80,6 +83,17 @@ std::string UpdateText(const UpdateServer& server,
 
 }  // namespace
 
+std::optional<UserMessage> ListTakenMessage(const Result<ImportedList>& result) {
+    if (!result) {
+        return UserMessage{"The directory list was not taken. " + result.error().Message()};
+    }
+    if (result->settingsSaveError) {
+        return UserMessage{"The directory list is in use, but the settings could not be saved. " +
+                           result->settingsSaveError->Message()};
+    }
+    return std::nullopt;
+}
+
 DirectoryListSource::DirectoryListSource(DataFolders folders, UpdateServer server,
                                          AppSettings& settings, AppState& state)
     : folders_(std::move(folders)),
@@ -91,7 +105,7 @@ EmptyListNotice DirectoryListSource::Notice() const {
     EmptyListNotice notice;
     notice.title = "No directories to show.";
     notice.source = SourceText(folders_);
-    notice.update = UpdateText(server_, outcome_, folders_.dataDirectory);
+    notice.update = UpdateText(server_, updateStarted_, outcome_, folders_.dataDirectory);
     notice.demoAvailable = DemoList().has_value();
     return notice;
 }

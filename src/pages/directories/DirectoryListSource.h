@@ -9,6 +9,7 @@
 #include "model/AppState.h"
 #include "model/DataDirectory.h"
 #include "model/DirectoryListImport.h"
+#include "model/UserMessage.h"
 #include "model/VendorAddresses.h"
 #include "net/DirListUpdate.h"
 
@@ -26,6 +27,10 @@ struct EmptyListNotice {
     bool demoAvailable = false;
 };
 
+// What the user hears after "Open a directory list…" or "Use the demo list": why the list was not
+// taken, or that Setting.ini could not be written after it was; nothing when all went well.
+std::optional<UserMessage> ListTakenMessage(const Result<ImportedList>& result);
+
 // Where the directory list comes from in this run, and the ways to get one when there is none:
 // the data folder's (or a vendor folder's) dfs.dat, the update server's list, a list the user
 // opens, the demo list. Toolkit-free; the directory page shows what it says.
@@ -36,7 +41,8 @@ public:
                         AppState& state);
 
     const UpdateServer& server() const { return server_; }
-    // The update's outcome once it has ended; none while it runs or when it is switched off.
+    // The update's outcome once it has ended; none while it runs, when it is switched off or was
+    // not started.
     const std::optional<DirListUpdateOutcome>& updateOutcome() const { return outcome_; }
 
     // The notice for a page with no directories, as things stand now.
@@ -51,6 +57,8 @@ public:
     // "Use the demo list": takes the demo list.
     Result<ImportedList> UseDemo();
 
+    // The update has been started (it is not when switched off, nor in windows of tests).
+    void OnUpdateStarted() { updateStarted_ = true; }
     // The update has ended. When it installed a new list while no directory is shown, that list
     // is loaded at once; true when the directories changed.
     bool OnUpdateFinished(DirListUpdateOutcome outcome);
@@ -60,6 +68,7 @@ private:
     UpdateServer server_;
     AppSettings& settings_;
     AppState& state_;
+    bool updateStarted_ = false;
     std::optional<DirListUpdateOutcome> outcome_;
 };
 
