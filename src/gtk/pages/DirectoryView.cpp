@@ -353,10 +353,15 @@ void DirectoryView::OnListSourceChanged(bool listArrived) {
 }
 
 void DirectoryView::ReloadList() {
+    // The view lets go of the old rows before the model they count changes under them.
+    const bool shown = static_cast<bool>(list_.get_model());
+    if (shown) {
+        list_.set_model({});
+    }
     model_ = DirectoryListModel(host_.state().directoryDb);
     rows_ = DirectoryRowList::create(model_);
     selection_ = Gtk::MultiSelection::create(rows_);
-    if (list_.get_model()) {
+    if (shown) {
         list_.set_model(selection_);
     }
     ShowCounts();
