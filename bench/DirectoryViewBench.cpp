@@ -56,9 +56,12 @@ public:
     std::vector<int32_t> CheckedRecords() override { return {}; }
     std::filesystem::path BrowserStorage() override { return {}; }
     void ProfilesChanged() override {}
+    DirectoryListSource& listSource() override { return source_; }
 
 private:
     AppState state_;
+    AppSettings settings_;
+    DirectoryListSource source_{{}, {}, settings_, state_};
     Gtk::Window window_;
 };
 
