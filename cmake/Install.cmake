@@ -23,16 +23,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${FEEDCASTER_VENDOR_SITE}/")
+# The synopsis is CPACK_PACKAGE_DESCRIPTION_SUMMARY; CPack indents these lines below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "announce an RSS feed to feed and blog directory sites
- Orvanta Feedcaster helps the owner of an RSS feed announce it to many feed
- and blog directory sites. It keeps feed profiles, keeps a directory list up
- to date from its update server, and walks the chosen directories one by one
- in an embedded web browser (WebKitGTK), filling each site's submission form
- with the feed's details. It never submits a form by itself.
- .
- The package also holds feedcaster-tool, a command-line companion for people
- who maintain a directory list, and a demo list whose forms work offline.")
+    "Orvanta Feedcaster helps the owner of an RSS feed announce it to many feed
+and blog directory sites. It keeps feed profiles, keeps a directory list up
+to date from its update server, and walks the chosen directories one by one
+in an embedded web browser (WebKitGTK), filling each site's submission form
+with the feed's details. It never submits a form by itself.
+
+The package also holds feedcaster-tool, a command-line companion for people
+who maintain a directory list, and a demo list whose forms work offline.")
 # The libraries come from dpkg-shlibdeps; the fonts are the ones the style sheet names
 # (src/gtk/widgets/AppStyle.cpp: DejaVu Sans Condensed, and DejaVu Sans behind sans-serif).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
