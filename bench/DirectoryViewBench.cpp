@@ -57,11 +57,14 @@ public:
     std::filesystem::path BrowserStorage() override { return {}; }
     void ProfilesChanged() override {}
     TaughtHintsKeeper& taughtHints() override { return taughtHints_; }
+    DirectoryListSource& listSource() override { return source_; }
 
 private:
     AppState state_;
     // Nothing taught; never saved.
     TaughtHintsKeeper taughtHints_{std::filesystem::path()};
+    AppSettings settings_;
+    DirectoryListSource source_{{}, {}, settings_, state_};
     Gtk::Window window_;
 };
 

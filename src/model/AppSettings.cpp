@@ -14,6 +14,9 @@ namespace {
 
 constexpr const char* kSection = "RSS";
 constexpr const char* kDirDateKey = "DirDate";
+// A group of its own, so that [RSS] stays as programs that know only it wrote it.
+constexpr const char* kUpdateSection = "Update";
+constexpr const char* kUpdateHostKey = "Host";
 
 // The key file, or nothing when the file is missing or not a key file.
 Glib::RefPtr<Glib::KeyFile> LoadKeyFile(const std::filesystem::path& file) {
@@ -37,10 +40,20 @@ Glib::RefPtr<Glib::KeyFile> LoadKeyFile(const std::filesystem::path& file) {
 AppSettings LoadSettings(const std::filesystem::path& file) {
     AppSettings settings;
     const auto keyFile = LoadKeyFile(file);
-    if (!keyFile || !keyFile->has_group(kSection) || !keyFile->has_key(kSection, kDirDateKey)) {
+    if (!keyFile) {
         return settings;
     }
-    settings.dirDate = ParseDecimal(keyFile->get_value(kSection, kDirDateKey).raw());
+    if (keyFile->has_group(kSection) && keyFile->has_key(kSection, kDirDateKey)) {
+        settings.dirDate = ParseDecimal(keyFile->get_value(kSection, kDirDateKey).raw());
+    }
+    if (keyFile->has_group(kUpdateSection) && keyFile->has_key(kUpdateSection, kUpdateHostKey)) {
+        const std::string host = keyFile->get_value(kUpdateSection, kUpdateHostKey).raw();
+        const size_t first = host.find_first_not_of(" \t");
+        settings.updateHost =
+            first == std::string::npos
+                ? std::string()
+                : std::string(TrimTrailingWhiteSpace(std::string_view(host).substr(first)));
+    }
     return settings;
 }
 

@@ -8,8 +8,7 @@
 namespace feedcaster {
 
 StartupPaths ProgramStartupPaths() {
-    const std::filesystem::path executableDirectory = ExecutableDirectory();
-    return {ChooseDataDirectory(executableDirectory), executableDirectory};
+    return ProgramDataFolders();
 }
 
 DataFolderLock ClaimDataFolder(const std::filesystem::path& dataDirectory) {
@@ -38,9 +37,7 @@ SaveError LoadDirectoryDatabase(const std::filesystem::path& databaseFile,
 
 StartupReport LoadApplicationData(const StartupPaths& paths, AppSettings& settings,
                                   AppState& state) {
-    auto toRead = [&](std::string_view name) {
-        return DataFileToRead(paths.dataDirectory, paths.executableDirectory, name);
-    };
+    auto toRead = [&](std::string_view name) { return DataFileToRead(paths, name); };
     StartupReport report;
 
     settings = LoadSettings(toRead(kSettingsFileName));

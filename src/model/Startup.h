@@ -6,17 +6,15 @@
 
 #include "model/AppSettings.h"
 #include "model/AppState.h"
+#include "model/DataDirectory.h"
 #include "store/DataFolderLock.h"
 #include "store/FileError.h"
 
 namespace feedcaster {
 
-// The folders the start-up reads from: the data directory, and the executable's directory, whose
-// installed files stand in for missing ones when the two differ.
-struct StartupPaths {
-    std::filesystem::path dataDirectory;
-    std::filesystem::path executableDirectory;
-};
+// The folders the start-up reads from: the data directory, and the executable's and the vendor
+// folders, whose files stand in for missing ones (DataFileToRead).
+using StartupPaths = DataFolders;
 
 // StartupPaths of the running program.
 StartupPaths ProgramStartupPaths();

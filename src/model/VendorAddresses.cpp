@@ -1,5 +1,7 @@
 #include "model/VendorAddresses.h"
 
+#include "model/EnvironmentSetting.h"
+
 namespace feedcaster {
 
 namespace {
@@ -52,6 +54,17 @@ std::string ValidationAddress(std::string_view feedUrl) {
     address.reserve(address.size() + feedUrl.size() * 3);
     AppendPercentEncoded(address, feedUrl);
     return address;
+}
+
+std::string BuiltInOrEnvironmentUpdateHost() {
+    return EnvironmentSetting("FEEDCASTER_UPDATE_HOST", FEEDCASTER_DEFAULT_UPDATE_HOST);
+}
+
+UpdateServer ChooseUpdateServer(std::string buildOrEnvironment, const AppSettings& settings) {
+    if (settings.updateHost) {
+        return {*settings.updateHost, true};
+    }
+    return {std::move(buildOrEnvironment), false};
 }
 
 }  // namespace feedcaster

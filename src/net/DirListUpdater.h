@@ -1,8 +1,13 @@
 #pragma once
 
+#include <glibmm/main.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+
+#include "net/DirListUpdate.h"
 
 #include "net/ListPublicKey.h"
 #include "net/WorkerGroup.h"
@@ -21,6 +26,13 @@ public:
     static void Start(WorkerGroup& workers, std::filesystem::path dataDirectory,
                       std::string updateHost, int32_t dirDate,
                       std::string publicKey = ListPublicKey());
+
+    // The same, and `onDone` gets the outcome on the thread that runs `context`'s main loop
+    // (never once `workers` has gone), e.g. for a page that tells whether the server answered.
+    static void Start(WorkerGroup& workers, std::filesystem::path dataDirectory,
+                      std::string updateHost, int32_t dirDate, std::string publicKey,
+                      Glib::RefPtr<Glib::MainContext> context,
+                      std::function<void(DirListUpdateOutcome)> onDone);
 };
 
 }  // namespace feedcaster

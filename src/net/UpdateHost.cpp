@@ -1,11 +1,11 @@
 #include "net/UpdateHost.h"
 
-#include "model/EnvironmentSetting.h"
+#include "model/VendorAddresses.h"
 
 namespace feedcaster {
 
 std::string UpdateHost() {
-    return EnvironmentSetting("FEEDCASTER_UPDATE_HOST", FEEDCASTER_DEFAULT_UPDATE_HOST);
+    return BuiltInOrEnvironmentUpdateHost();
 }
 
 }  // namespace feedcaster

@@ -50,6 +50,9 @@ struct VersionDialogContent {
 
 // What the version dialog says in place of the latest version when the server gave no answer.
 inline constexpr std::string_view kNoAnswerText = "Could not reach the update server.";
+// What it says there when Setting.ini switches the update server off.
+inline constexpr std::string_view kUpdateOffText =
+    "The update server is switched off in Setting.ini.";
 
 // The dialog's content for the running version and the query's answer. Without an answer the
 // dialog says so (kNoAnswerText) and offers no link; an answer without a version counts as the

@@ -234,6 +234,13 @@ TEST_F(DemoData, EveryItemOfTheListIsLoadedAndTheNewestComesFirst) {
     }
 }
 
+// The build tree keeps the demo list where "Use the demo list" looks for it: demo/dfs.dat beside
+// the program.
+TEST_F(DemoData, TheBuildPlacesTheDemoListBesideTheProgram) {
+    EXPECT_EQ(ReadFile(testing::BuiltProgramDirectory() / "demo" / "dfs.dat"),
+              ReadFile(kDemoDatabase));
+}
+
 TEST_F(DemoData, EverySubmitUrlIsTheFileUrlOfAFormPage) {
     for (const auto& record : database_.records) {
         SCOPED_TRACE(record.dirName);

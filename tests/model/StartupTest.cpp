@@ -190,50 +190,127 @@ TEST(LoadApplicationData, InstalledFilesStandInForMissingDataFiles) {
     EXPECT_EQ(NewMarks(next.directoryDb), std::vector<bool>{true});
 }
 
-TEST(DataFileToRead, FallsBackToTheExecutablesCopyOnlyWhenNeeded) {
+// Where data files are read from: the data folder's own copy first, then the executable's
+// folder, then the vendor folders in their order; the data folder's path when none has it.
+TEST(DataFileToRead, DataFolderThenTheExecutablesThenTheVendorFolders) {
     TempDir data;
     TempDir executable;
-    WriteFile(executable / "both", "");
-    WriteFile(data / "both", "");
-    WriteFile(executable / "installedOnly", "");
+    TempDir userVendor;
+    TempDir systemVendor;
+    WriteFile(data / "everywhere", "");
+    WriteFile(executable / "everywhere", "");
+    WriteFile(userVendor / "everywhere", "");
+    WriteFile(systemVendor / "everywhere", "");
+    WriteFile(executable / "besideProgram", "");
+    WriteFile(systemVendor / "besideProgram", "");
+    WriteFile(userVendor / "vendors", "");
+    WriteFile(systemVendor / "vendors", "");
+    WriteFile(systemVendor / "systemOnly", "");
+    std::filesystem::create_directories(systemVendor / "demo");
+    WriteFile(systemVendor / "demo" / "dfs.dat", "");
+    const DataFolders installed{
+        data.path(), executable.path(), {userVendor.path(), systemVendor.path()}};
+    // A portable copy: its data folder is its executable's, and the vendor folders still count.
+    const DataFolders portable{executable.path(), executable.path(), {systemVendor.path()}};
     struct Case {
-        std::filesystem::path dataDirectory;
+        const char* what;
+        const DataFolders& folders;
         std::string_view name;
         std::filesystem::path expected;
     };
     const Case cases[] = {
-        {data.path(), "both", data / "both"},
-        {data.path(), "installedOnly", executable / "installedOnly"},
-        {data.path(), "nowhere", data / "nowhere"},
-        {executable.path(), "installedOnly", executable / "installedOnly"},
-        {executable.path(), "nowhere", executable / "nowhere"},
+        {"own copy first", installed, "everywhere", data / "everywhere"},
+        {"then the program's folder", installed, "besideProgram", executable / "besideProgram"},
+        {"then the vendor folders in order", installed, "vendors", userVendor / "vendors"},
+        {"down to the last", installed, "systemOnly", systemVendor / "systemOnly"},
+        {"a path below a folder", installed, "demo/dfs.dat", systemVendor / "demo" / "dfs.dat"},
+        {"nowhere: the data folder's", installed, "nowhere", data / "nowhere"},
+        {"portable, own copy", portable, "besideProgram", executable / "besideProgram"},
+        {"portable, vendor copy", portable, "systemOnly", systemVendor / "systemOnly"},
+        {"portable, nowhere", portable, "nowhere", executable / "nowhere"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DataFileToRead(c.dataDirectory, executable.path(), c.name), c.expected)
-            << c.dataDirectory << " " << c.name;
+        EXPECT_EQ(DataFileToRead(c.folders, c.name), c.expected) << c.what;
+        EXPECT_EQ(FindDataFile(c.folders, c.name).has_value(), c.name != "nowhere") << c.what;
     }
 }
 
-TEST(ChooseDataDirectory, WritableFolderOrTheUsersDataFolder) {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    ASSERT_NE(dataHome, nullptr);
-    const std::filesystem::path userData = std::filesystem::path(dataHome) / "orvanta-feedcaster";
-    std::filesystem::remove_all(userData);
-
-    TempDir dir;
-    EXPECT_EQ(ChooseDataDirectory(dir.path()), dir.path());
-    EXPECT_FALSE(std::filesystem::exists(userData));
-
-    WriteFile(dir / "file", "");
-    for (const auto& unusable : {dir / "does" / "not" / "exist", dir / "file"}) {
-        EXPECT_EQ(ChooseDataDirectory(unusable), userData) << unusable;
-        EXPECT_TRUE(std::filesystem::is_directory(userData));
-        EXPECT_FALSE(std::filesystem::exists(dir / "does"));
+// The data folder rule on real folders: an installed copy (bin/ beside share/orvanta-feedcaster)
+// keeps its data in the user's data folder even when it could write its bin/; a portable copy
+// keeps it beside the executable while it may write there.
+TEST(ChooseDataDirectory, InstalledCopiesUseTheUsersFolderPortableOnesTheirOwn) {
+    TempDir root;
+    const std::filesystem::path userDataHome = root / "home-share";
+    const std::filesystem::path userData = userDataHome / "orvanta-feedcaster";
+    const auto makeFolders = [&](const std::vector<std::string>& folders) {
+        for (const auto& folder : folders) {
+            std::filesystem::create_directories(root / folder);
+        }
+    };
+    makeFolders({"usr/bin", "usr/share/orvanta-feedcaster", "portable", "build/bin", "lonely/bin",
+                 "lonely/share", "tool/programs", "tool/share/orvanta-feedcaster"});
+    WriteFile(root / "file", "");
+    struct Case {
+        const char* what;
+        std::filesystem::path executableDirectory;
+        bool installed;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {"installed, bin writable", root / "usr/bin", true, userData},
+        {"portable folder", root / "portable", false, root / "portable"},
+        {"build tree's bin without share", root / "build/bin", false, root / "build/bin"},
+        {"share without our folder", root / "lonely/bin", false, root / "lonely/bin"},
+        {"our share, folder not named bin", root / "tool/programs", false, root / "tool/programs"},
+        {"portable, not a folder", root / "file", false, userData},
+        {"portable, missing", root / "does/not/exist", false, userData},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(userData);
+        EXPECT_EQ(IsInstalledCopy(c.executableDirectory), c.installed) << c.what;
+        EXPECT_EQ(ChooseDataDirectory({c.executableDirectory, userDataHome, {}}), c.expected)
+            << c.what;
+        // The user's folder exists only when it was chosen; nothing is made elsewhere.
+        EXPECT_EQ(std::filesystem::is_directory(userData), c.expected == userData) << c.what;
     }
+    EXPECT_FALSE(std::filesystem::exists(root / "does"));
     // Made by the program, the folder is the owner's only.
     struct stat info {};
     ASSERT_EQ(::stat(userData.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0700u);
+}
+
+// A folder the program may not write makes a portable copy use the user's folder. Root may write
+// anywhere, so the case runs only for other users.
+TEST(ChooseDataDirectory, ReadOnlyPortableFolderUsesTheUsersFolder) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write into a read-only folder";
+    }
+    TempDir root;
+    std::filesystem::create_directories(root / "portable");
+    std::filesystem::permissions(root / "portable", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_EQ(ChooseDataDirectory({root / "portable", root / "share", {}}),
+              root / "share" / "orvanta-feedcaster");
+    std::filesystem::permissions(root / "portable", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+}
+
+TEST(DataFallbackDirectories, ProgramFolderThenXdgFoldersThenTheInstallationsShare) {
+    const DataLocations locations{"/opt/x/bin",
+                                  "/home/u/.local/share",
+                                  {"/usr/local/share", "/usr/share", "/usr/share/", ""}};
+    EXPECT_EQ(DataFallbackDirectories(locations),
+              (std::vector<std::filesystem::path>{
+                  "/opt/x/bin", "/home/u/.local/share/orvanta-feedcaster",
+                  "/usr/local/share/orvanta-feedcaster", "/usr/share/orvanta-feedcaster",
+                  "/opt/x/share/orvanta-feedcaster"}));
+    // /usr/bin's own share is /usr/share, named once.
+    const DataLocations system{"/usr/bin", "/root/.local/share", {"/usr/share"}};
+    EXPECT_EQ(
+        DataFallbackDirectories(system),
+        (std::vector<std::filesystem::path>{"/usr/bin", "/root/.local/share/orvanta-feedcaster",
+                                            "/usr/share/orvanta-feedcaster"}));
 }
 
 TEST(ClaimDataFolder, HoldsTheLockThenRemovesTheLeftoversOfInterruptedSaves) {
@@ -274,7 +351,9 @@ TEST(ExecutableDirectory, IsTheProgramsFolderWhateverTheWorkingDirectory) {
     EXPECT_EQ(executableDirectory, BuiltProgramDirectory());
     EXPECT_NE(executableDirectory, elsewhere.path());
     EXPECT_EQ(paths.executableDirectory, BuiltProgramDirectory());
-    EXPECT_EQ(paths.dataDirectory, ChooseDataDirectory(BuiltProgramDirectory()));
+    // The build tree is a portable copy: its bin/ is its data folder.
+    EXPECT_FALSE(IsInstalledCopy(BuiltProgramDirectory()));
+    EXPECT_EQ(paths.dataDirectory, BuiltProgramDirectory());
     EXPECT_TRUE(std::filesystem::exists(executableDirectory / "model_tests"));
 }
 

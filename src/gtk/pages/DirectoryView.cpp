@@ -181,7 +181,10 @@ static_assert(std::size(kColumns) == kDirectoryColumnWidths.size());
 
 }  // namespace
 
-DirectoryView::DirectoryView(PageHost& host) : host_(host), model_(host.state().directoryDb) {
+DirectoryView::DirectoryView(PageHost& host)
+    : host_(host),
+      model_(host.state().directoryDb),
+      emptyPane_(host.listSource(), [this] { ReloadList(); }) {
     add_css_class("feedcaster-page");
     rows_ = DirectoryRowList::create(model_);
     selection_ = Gtk::MultiSelection::create(rows_);
@@ -205,6 +208,7 @@ DirectoryView::DirectoryView(PageHost& host) : host_(host), model_(host.state().
     Add(reportBox_);
     Add(selectBox_);
     Add(listScroll_);
+    Add(emptyPane_);
     for (Gtk::Label& count : counts_) {
         count.set_xalign(0);
         Add(count);
@@ -285,6 +289,7 @@ DirectoryView::DirectoryView(PageHost& host) : host_(host), model_(host.state().
         false);
     list_.add_controller(keys);
     ShowCounts();
+    ShowEmptyState();
 }
 
 void DirectoryView::AddColumns() {
@@ -380,6 +385,40 @@ void DirectoryView::OnSelectionMode(SelectionMode mode) {
     ShowSelectionMode();
 }
 
+void DirectoryView::OnListSourceChanged(bool listArrived) {
+    if (listArrived) {
+        ReloadList();
+    } else {
+        ShowEmptyState();
+    }
+}
+
+void DirectoryView::ReloadList() {
+    // The view lets go of the old rows before the model they count changes under them.
+    const bool shown = static_cast<bool>(list_.get_model());
+    if (shown) {
+        list_.set_model({});
+    }
+    model_ = DirectoryListModel(host_.state().directoryDb);
+    rows_ = DirectoryRowList::create(model_);
+    selection_ = Gtk::MultiSelection::create(rows_);
+    if (shown) {
+        list_.set_model(selection_);
+    }
+    ShowCounts();
+    ShowSelectionMode();
+    ShowEmptyState();
+}
+
+void DirectoryView::ShowEmptyState() {
+    const bool empty = model_.RowCount() == 0;
+    listScroll_.set_visible(!empty);
+    emptyPane_.set_visible(empty);
+    if (empty) {
+        emptyPane_.ShowNotice();
+    }
+}
+
 void DirectoryView::OnShown() {
     ShowChanges(model_.RefreshSubmittedMarks(host_.state().directoryDb));
     ShowChanges(model_.RefreshTaughtMarks(host_.taughtHints().hints()));
@@ -438,6 +477,7 @@ void DirectoryView::Arrange(int width, int height) {
     Place(previous_, layout.previous);
     Place(submit_, layout.submit);
     Place(listScroll_, layout.list);
+    Place(emptyPane_, layout.list);
     listWidth_ = layout.list.width;
     if (columns_.size() != layout.columnWidths.size()) {
         return;

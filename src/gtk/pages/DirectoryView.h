@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "gtk/pages/DirectoryRowList.h"
+#include "gtk/pages/EmptyListPane.h"
 #include "gtk/pages/PageHost.h"
 #include "gtk/widgets/PixelLayout.h"
 #include "pages/directories/DirectoryListModel.h"
@@ -31,6 +32,9 @@ public:
     DirectoryListModel& model() { return model_; }
     // The page became visible.
     void OnShown();
+    // The list update has ended: the directories it brought are shown (`listArrived`), or the
+    // empty list's notice says how it ended.
+    void OnListSourceChanged(bool listArrived);
 
     // A click on the header of `column`.
     void OnHeaderClicked(DirectoryColumn column);
@@ -47,6 +51,8 @@ public:
     Gtk::DropDown& threshold() { return threshold_; }
     Gtk::Button& previousButton() { return previous_; }
     Gtk::Button& submitButton() { return submit_; }
+    // Shown in place of the list while it has no directories.
+    EmptyListPane& emptyPane() { return emptyPane_; }
     // The header widgets of the columns, in column order.
     std::vector<Gtk::Widget*> ColumnHeaders();
 
@@ -62,6 +68,10 @@ private:
     // after the user set the width of column `resized`.
     void FitColumns(std::optional<size_t> resized);
     std::vector<size_t> SelectedPositions() const;
+    // The directories were replaced (a list opened, the demo list, the update's list).
+    void ReloadList();
+    // The list, or the notice when it has no directories.
+    void ShowEmptyState();
 
     PageHost& host_;
     DirectoryListModel model_;
@@ -88,6 +98,7 @@ private:
     Gtk::DropDown threshold_;
     Gtk::Button previous_{"Previous"};
     Gtk::Button submit_{"Submit"};
+    EmptyListPane emptyPane_;
 };
 
 }  // namespace feedcaster

@@ -9,6 +9,7 @@
 
 #include "model/AppState.h"
 #include "model/PageSwitch.h"
+#include "pages/directories/DirectoryListSource.h"
 #include "pages/submission/TaughtHintsKeeper.h"
 
 namespace feedcaster {
@@ -30,6 +31,8 @@ public:
     virtual std::filesystem::path BrowserStorage() = 0;
     // The fields the user taught for the directories, saved as they change.
     virtual TaughtHintsKeeper& taughtHints() = 0;
+    // Where the directory list comes from and how to get one when there is none.
+    virtual DirectoryListSource& listSource() = 0;
 
 protected:
     ~PageHost() = default;

@@ -103,7 +103,8 @@ void InstallAppStyle() {
     provider->load_from_data(kStyle);
     Gtk::StyleContext::add_provider_for_display(display, provider,
                                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    // The window icon "orvanta-feedcaster" comes from the program's own resources.
+    // The window icon "org.orvanta.Feedcaster" comes from the program's own resources when the
+    // icon theme has no installed copy.
     Gtk::IconTheme::get_for_display(display)->add_resource_path("/org/orvanta/feedcaster/icons");
     FollowTheme(display);
     auto marker = Gtk::CssProvider::create();

@@ -39,8 +39,11 @@ Glib::RefPtr<Application> Application::create(std::optional<StartupPaths> paths)
 // Not a single instance across the desktop: each copy keeps its data beside its own executable.
 // Two copies on the same data folder are kept apart by the folder's lock instead.
 Application::Application(std::optional<StartupPaths> paths)
-    : Gtk::Application("org.orvanta.Feedcaster", Gio::Application::Flags::NON_UNIQUE),
+    : Gtk::Application(kApplicationId, Gio::Application::Flags::NON_UNIQUE),
       paths_(std::move(paths)) {
+    // GTK names the window's X11 class after the program name: the application ID, as the
+    // desktop file's StartupWMClass says (on Wayland the application ID is the app ID anyway).
+    Glib::set_prgname(kApplicationId);
     Glib::set_application_name("Orvanta Feedcaster");
     // The session manager then tells the program before the desktop session ends.
     property_register_session() = true;
@@ -55,6 +58,9 @@ Application::~Application() {
 
 void Application::on_startup() {
     Gtk::Application::on_startup();
+    // Every window of the program shows the application's icon from the icon theme (installed
+    // in hicolor, or the copy in the resource bundle).
+    Gtk::Window::set_default_icon_name(kApplicationId);
     for (const int signal : kEndSignals) {
         signalSources_.push_back(g_unix_signal_add(signal, &Application::OnEndSignal, this));
     }

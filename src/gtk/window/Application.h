@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "gtk/window/ApplicationId.h"
 #include "gtk/window/MainWindow.h"
 #include "store/DataFolderLock.h"
 

@@ -7,6 +7,7 @@
 #include "gtk/widgets/AccessibleNames.h"
 #include "gtk/widgets/AppStyle.h"
 #include "gtk/widgets/MessageBox.h"
+#include "gtk/window/ApplicationId.h"
 #include "model/DataDirectory.h"
 #include "model/StartupMessages.h"
 #include "model/VendorAddresses.h"
@@ -38,7 +39,7 @@ MainWindow::MainWindow(MainWindowOptions options)
       submissionPage_(*this) {
     InstallAppStyle();
     set_title(kProductTitle);
-    set_icon_name("orvanta-feedcaster");
+    set_icon_name(kApplicationId);
     set_default_size(kMinimumWindowWidth, 560);
 
     logo_.set_cursor("pointer");
@@ -136,14 +137,19 @@ StartupReport MainWindow::LoadAndStartUpdate() {
     // or a signal before the window is on screen.
     if (report.droppedProfileLines > 0) {
         damagedCopyKept_ =
-            KeepDamagedProfilesCopy(DataFileToRead(options_.paths.dataDirectory,
-                                                   options_.paths.executableDirectory,
-                                                   kProfilesFileName))
-                .has_value();
+            KeepDamagedProfilesCopy(DataFileToRead(options_.paths, kProfilesFileName)).has_value();
     }
-    if (options_.startDirListUpdater) {
-        DirListUpdater::Start(workers_, options_.paths.dataDirectory, options_.updateHost,
-                              settings_.dirDate);
+    listSource_.emplace(options_.paths, ChooseUpdateServer(options_.updateHost, settings_),
+                        settings_, state_);
+    const UpdateServer& server = listSource_->server();
+    if (options_.startDirListUpdater && !server.switchedOff()) {
+        listSource_->OnUpdateStarted();
+        DirListUpdater::Start(workers_, options_.paths.dataDirectory, server.host,
+                              settings_.dirDate, ListPublicKey(), Glib::MainContext::get_default(),
+                              [this](DirListUpdateOutcome outcome) {
+                                  const bool listArrived = listSource_->OnUpdateFinished(outcome);
+                                  directoryPage_.OnListSourceChanged(listArrived);
+                              });
     }
     return report;
 }
@@ -300,15 +306,26 @@ void MainWindow::EndProgram() {
 void MainWindow::OnVersion() {
     // One query at a time; the window goes on working while it runs.
     version_.set_sensitive(false);
-    StartVersionQuery(
-        workers_, Glib::MainContext::get_default(), options_.updateHost,
-        [this](const LatestVersion& latest) {
-            version_.set_sensitive(true);
-            versionDialog_ = std::make_unique<VersionDialog>(
-                *this, DecideVersionDialog(kAppVersion, latest),
-                [this](const std::string& address) { return OpenOrShowAddress(address); });
-            versionDialog_->present();
-        });
+    auto show = [this](const VersionDialogContent& content) {
+        version_.set_sensitive(true);
+        versionDialog_ = std::make_unique<VersionDialog>(
+            *this, content,
+            [this](const std::string& address) { return OpenOrShowAddress(address); });
+        versionDialog_->present();
+    };
+    auto showAnswer = [show](const LatestVersion& latest) {
+        show(DecideVersionDialog(kAppVersion, latest));
+    };
+    const UpdateServer& server = listSource_->server();
+    if (server.switchedOff()) {
+        // No server to ask, and the dialog says why.
+        VersionDialogContent content = DecideVersionDialog(kAppVersion, LatestVersion{});
+        content.latestLine = std::string(kUpdateOffText);
+        show(content);
+        return;
+    }
+    StartVersionQuery(workers_, Glib::MainContext::get_default(), server.host,
+                      std::move(showAnswer));
 }
 
 }  // namespace feedcaster

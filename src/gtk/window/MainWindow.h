@@ -21,6 +21,7 @@
 #include "model/ProfileFileKeeper.h"
 #include "model/Startup.h"
 #include "net/WorkerGroup.h"
+#include "pages/directories/DirectoryListSource.h"
 
 namespace feedcaster {
 
@@ -29,7 +30,8 @@ namespace feedcaster {
 struct MainWindowOptions {
     StartupPaths paths;
     AddressOpener openAddress;
-    // The update server for the directory list update and the version check.
+    // The update server for the directory list update and the version check, as the build or the
+    // environment set it; Setting.ini's [Update] Host overrides it (ChooseUpdateServer).
     std::string updateHost;
     bool startDirListUpdater = true;
 };
@@ -52,6 +54,7 @@ public:
     std::filesystem::path BrowserStorage() override;
     void ProfilesChanged() override;
     TaughtHintsKeeper& taughtHints() override { return taughtHints_; }
+    DirectoryListSource& listSource() override { return *listSource_; }
 
     Page visiblePage() const { return visiblePage_; }
     // Saves the feed profiles and closes the window without the exit question, as Escape does.
@@ -93,6 +96,8 @@ private:
     MainWindowOptions options_;
     AppSettings settings_;
     AppState state_;
+    // Where the directory list comes from, and the update server of this run; made by the loads.
+    std::optional<DirectoryListSource> listSource_;
     // Whether FeedInfo.dat.bak was made of a profile file with damaged lines; set by the loads,
     // so declared before their report.
     bool damagedCopyKept_ = false;
