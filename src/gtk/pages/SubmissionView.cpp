@@ -4,6 +4,7 @@
 #include <gdkmm/display.h>
 #include <giomm/menu.h>
 #include <gtkmm/cellrenderertext.h>
+#include <gtkmm/eventcontrollerkey.h>
 
 #include "gtk/browser/WebKitBrowser.h"
 #include "gtk/widgets/AccessibleNames.h"
@@ -25,6 +26,8 @@ constexpr size_t kProgressPane = 0;
 constexpr size_t kConnectPane = 1;
 constexpr size_t kSitePane = 2;
 constexpr size_t kHintPane = 3;
+// Where the paste menu opens when a key asks for it: near the page's top left corner.
+constexpr double kKeyboardMenuOffset = 24;
 
 std::array<ScaledArtwork, 4> ButtonPictures(const std::string& name) {
     return {ScaledArtwork("browser-" + name + ".png"),
@@ -149,6 +152,12 @@ SubmissionView::SubmissionView(PageHost& host)
         });
     insert_action_group("paste", actions_);
     pasteMenu_.set_menu_model(BuildPasteMenu());
+    // Whatever was chosen, or nothing, the keyboard goes back to the page and its field.
+    pasteMenu_.signal_closed().connect([this] {
+        if (browserWidget_ && visible_) {
+            browserWidget_->grab_focus();
+        }
+    });
     pasteMenu_.set_has_arrow(false);
     pasteMenu_.set_halign(Gtk::Align::START);
     AddPopover(pasteMenu_);
@@ -183,6 +192,21 @@ void SubmissionView::CreateBrowser() {
     rightClick_->signal_released().connect(
         [this](int, double x, double y) { ShowPasteMenu(x, y); });
     browserWidget_->add_controller(rightClick_);
+    // The Menu key and Shift+F10 open it too, for the field that has the focus in the page.
+    auto keys = Gtk::EventControllerKey::create();
+    keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    keys->signal_key_pressed().connect(
+        [this](guint key, guint, Gdk::ModifierType state) {
+            const bool shift =
+                (state & Gdk::ModifierType::SHIFT_MASK) == Gdk::ModifierType::SHIFT_MASK;
+            if (key != GDK_KEY_Menu && !(key == GDK_KEY_F10 && shift)) {
+                return false;
+            }
+            ShowPasteMenu(kKeyboardMenuOffset, kKeyboardMenuOffset);
+            return true;
+        },
+        false);
+    browserWidget_->add_controller(keys);
     queue_allocate();
 }
 

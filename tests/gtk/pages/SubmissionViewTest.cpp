@@ -396,6 +396,30 @@ TEST_F(SubmissionTest, ThePasteMenuWritesIntoTheFieldThatHadTheFocus) {
     EXPECT_EQ(Fields(page).at("rss"), " news , tech,, rss ");
 }
 
+TEST_F(SubmissionTest, TheMenuKeyAndShiftF10OpenThePasteMenuAndTheFocusComesBack) {
+    SubmissionView& page = StartRun({1});
+    ASSERT_TRUE(WaitForDocuments(page, 1));
+    RunScript(page, "document.querySelector('[name=rss]').focus(); return 'ok';");
+    Gtk::Widget& view = dynamic_cast<WebKitBrowser&>(*page.browser()).widget();
+    for (const auto& [key, state] : {std::pair{GDK_KEY_Menu, Gdk::ModifierType{}},
+                                     std::pair{GDK_KEY_F10, Gdk::ModifierType::SHIFT_MASK}}) {
+        page.nextDirectory().grab_focus();
+        ASSERT_TRUE(testing::PressKey(view, key, state));
+        EXPECT_TRUE(PumpUntil([&] { return page.pasteMenu().get_visible(); }));
+        page.pasteMenu().popdown();
+        // The keyboard is back in the page, on the field it had.
+        EXPECT_TRUE(PumpUntil([&] { return window_->get_focus() == &view; }));
+    }
+    // F10 alone is not the menu's: it goes on to the page.
+    testing::PressKey(view, GDK_KEY_F10);
+    testing::Pump(std::chrono::milliseconds(100));
+    EXPECT_FALSE(page.pasteMenu().get_visible());
+    bool done = false;
+    page.OnMenuCommand(MenuCommand::kPasteFeedTitle, [&] { done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    EXPECT_EQ(Fields(page).at("rss"), "Ann's Feed");
+}
+
 TEST_F(SubmissionTest, ClearAllEmptiesTextFieldsOnly) {
     SubmissionView& page = StartRun({0});
     ASSERT_TRUE(WaitForDocuments(page, 1));

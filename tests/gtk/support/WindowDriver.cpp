@@ -153,7 +153,7 @@ DrawnPixels DrawWidget(Gtk::Widget& widget) {
     return pixels;
 }
 
-bool PressKey(Gtk::Widget& widget, guint key) {
+bool PressKey(Gtk::Widget& widget, guint key, Gdk::ModifierType state) {
     std::unique_ptr<GListModel, decltype(&g_object_unref)> controllers(
         gtk_widget_observe_controllers(widget.gobj()), &g_object_unref);
     for (guint i = 0; i < g_list_model_get_n_items(controllers.get()); ++i) {
@@ -161,7 +161,8 @@ bool PressKey(Gtk::Widget& widget, guint key) {
             static_cast<GObject*>(g_list_model_get_item(controllers.get(), i)), &g_object_unref);
         if (GTK_IS_EVENT_CONTROLLER_KEY(controller.get())) {
             gboolean handled = FALSE;
-            g_signal_emit_by_name(controller.get(), "key-pressed", key, 0u, 0, &handled);
+            g_signal_emit_by_name(controller.get(), "key-pressed", key, 0u,
+                                  static_cast<guint>(state), &handled);
             if (handled) {
                 return true;
             }

@@ -51,9 +51,9 @@ struct DrawnPixels {
 };
 DrawnPixels DrawWidget(Gtk::Widget& widget);
 
-// Sends a press of `key` to the key controllers of `widget`, as the keyboard would; whether one
-// of them took it.
-bool PressKey(Gtk::Widget& widget, guint key);
+// Sends a press of `key` (with the modifiers `state`) to the key controllers of `widget`, as the
+// keyboard would; whether one of them took it.
+bool PressKey(Gtk::Widget& widget, guint key, Gdk::ModifierType state = Gdk::ModifierType{});
 
 // The controls among the children of `layout` (and the fields in their scrolled windows) that a
 // screen reader could not name or would announce with the wrong role, each described by its
