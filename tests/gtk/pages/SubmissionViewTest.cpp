@@ -305,6 +305,64 @@ TEST_F(SubmissionTest, TabTakesSubmittedBeforeNextDirectoryAndReachesTheBrowserB
     EXPECT_FALSE(testing::PressKey(window_->layout(), GDK_KEY_Tab));
 }
 
+// Presses Tab in the window until the focus is on `target` or inside it; false when it never
+// gets there.
+bool TabTo(MainWindow& window, Gtk::Widget& target) {
+    for (int i = 0; i < 60; ++i) {
+        Gtk::Widget* focus = window.get_focus();
+        if (focus && (focus == &target || focus->is_ancestor(target))) {
+            return true;
+        }
+        if (!testing::PressKey(window.layout(), GDK_KEY_Tab)) {
+            return false;
+        }
+    }
+    return false;
+}
+
+TEST_F(SubmissionTest, TheKeyboardAloneWalksFromTypingAFeedToTheEndOfTheSubmission) {
+    window_ = testing::StartMainWindow(data_.path(), server_.hostAndPort());
+    MainWindow& window = *window_;
+    FeedInfoView& feedPage = window.feedInfoPage();
+    // Typing the feed, Tab to the e-mail field, typing it, Enter.
+    feedPage.feedUrlEntry().grab_focus();
+    feedPage.feedUrlEntry().set_text("http://feed.example/rss");
+    ASSERT_TRUE(TabTo(window, feedPage.emailAddress()));
+    feedPage.emailAddress().set_text("ann@example.org");
+    g_signal_emit_by_name(window.get_focus()->gobj(), "activate");
+    ASSERT_EQ(window.visiblePage(), Page::kDirectories);
+
+    // Tab into the list, the space bar checks the focused row, Tab to "Submit", Enter.
+    DirectoryView& directories = window.directoryPage();
+    testing::Pump();
+    ASSERT_TRUE(TabTo(window, directories.list()));
+    ASSERT_TRUE(testing::PressKey(directories.list(), GDK_KEY_space));
+    EXPECT_EQ(directories.counts()[3].get_text(), "Checked\t1");
+    ASSERT_TRUE(TabTo(window, directories.submitButton()));
+    // A button pressed from the keyboard shows itself down for a moment, then clicks.
+    ASSERT_TRUE(window.get_focus()->activate());
+    ASSERT_TRUE(PumpUntil([&] { return window.visiblePage() == Page::kSubmission; }));
+
+    // The form is filled; Tab to "Submitted", Space, Tab to "Next Directory", Enter.
+    SubmissionView& page = window.submissionPage();
+    ASSERT_TRUE(WaitForDocuments(page, 1));
+    page.directories().grab_focus();
+    ASSERT_TRUE(TabTo(window, page.submitted()));
+    ASSERT_TRUE(window.get_focus()->activate());
+    EXPECT_TRUE(PumpUntil([&] { return page.submitted().get_active(); }));
+    ASSERT_TRUE(TabTo(window, page.nextDirectory()));
+    ASSERT_TRUE(window.get_focus()->activate());
+    ASSERT_TRUE(PumpUntil([] { return OpenMessageDialog() != nullptr; }));
+    Gtk::MessageDialog& finished = *OpenMessageDialog();
+    EXPECT_EQ(MessageText(finished), "Submission finished.");
+    // Its answer button has the keyboard, and Enter answers it.
+    Gtk::Widget* answer = finished.get_focus();
+    ASSERT_NE(answer, nullptr);
+    ASSERT_TRUE(answer->activate());
+    EXPECT_TRUE(PumpUntil([&] { return window.visiblePage() == Page::kFeedInfo; }));
+    EXPECT_NE(ReadFile(data_ / "FeedInfo.dat").find("Gamma"), std::string::npos);
+}
+
 TEST_F(SubmissionTest, WalksTheCheckedDirectoriesWithTheirStatusTexts) {
     // Checked in the order Alpha, Gamma: the list shows database order, so the run is Gamma,
     // Alpha.
