@@ -5,6 +5,7 @@
 #include <giomm/menu.h>
 #include <gtkmm/cellrenderertext.h>
 #include <gtkmm/eventcontrollerkey.h>
+#include <gtkmm/root.h>
 
 #include "gtk/browser/WebKitBrowser.h"
 #include "gtk/widgets/AccessibleNames.h"
@@ -152,6 +153,24 @@ SubmissionView::SubmissionView(PageHost& host)
         });
     insert_action_group("paste", actions_);
     pasteMenu_.set_menu_model(BuildPasteMenu());
+    // The Menu key and Shift+F10 open it too, for the field that has the focus in the page. Seen
+    // on the way down to the web view, before the page has the key.
+    auto keys = Gtk::EventControllerKey::create();
+    keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    keys->signal_key_pressed().connect(
+        [this](guint key, guint, Gdk::ModifierType state) {
+            const bool shift =
+                (state & Gdk::ModifierType::SHIFT_MASK) == Gdk::ModifierType::SHIFT_MASK;
+            Gtk::Root* root = get_root();
+            const bool inPage = browserWidget_ && root && root->get_focus() == browserWidget_;
+            if (!inPage || (key != GDK_KEY_Menu && !(key == GDK_KEY_F10 && shift))) {
+                return false;
+            }
+            ShowPasteMenu(kKeyboardMenuOffset, kKeyboardMenuOffset);
+            return true;
+        },
+        false);
+    add_controller(keys);
     // Whatever was chosen, or nothing, the keyboard goes back to the page and its field.
     pasteMenu_.signal_closed().connect([this] {
         if (browserWidget_ && visible_) {
@@ -192,21 +211,6 @@ void SubmissionView::CreateBrowser() {
     rightClick_->signal_released().connect(
         [this](int, double x, double y) { ShowPasteMenu(x, y); });
     browserWidget_->add_controller(rightClick_);
-    // The Menu key and Shift+F10 open it too, for the field that has the focus in the page.
-    auto keys = Gtk::EventControllerKey::create();
-    keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-    keys->signal_key_pressed().connect(
-        [this](guint key, guint, Gdk::ModifierType state) {
-            const bool shift =
-                (state & Gdk::ModifierType::SHIFT_MASK) == Gdk::ModifierType::SHIFT_MASK;
-            if (key != GDK_KEY_Menu && !(key == GDK_KEY_F10 && shift)) {
-                return false;
-            }
-            ShowPasteMenu(kKeyboardMenuOffset, kKeyboardMenuOffset);
-            return true;
-        },
-        false);
-    browserWidget_->add_controller(keys);
     queue_allocate();
 }
 

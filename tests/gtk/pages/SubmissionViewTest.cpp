@@ -37,6 +37,7 @@ using testing::PumpUntil;
 using testing::ReadFile;
 using testing::Redirect;
 using testing::TempDir;
+using testing::WaitForDocuments;
 
 // A directory form: hinted fields, fields the filler must leave alone, and a script that keeps
 // its own copy of the URL field's value, as script frameworks do, and shows it in "tracked".
@@ -148,45 +149,7 @@ protected:
     // Starts the window and walks to the submission page with `checked` directories checked.
     SubmissionView& StartRun(const std::vector<size_t>& checked) {
         window_ = testing::StartMainWindow(data_.path(), server_.hostAndPort());
-        FeedInfoView& feedPage = window_->feedInfoPage();
-        // The saved feed, picked from the list.
-        feedPage.feedUrl().set_active(0);
-        g_signal_emit_by_name(feedPage.nextButton().gobj(), "clicked");
-        DirectoryView& directories = window_->directoryPage();
-        for (size_t position : checked) {
-            directories.OnCheckClicked(position, false);
-        }
-        g_signal_emit_by_name(directories.submitButton().gobj(), "clicked");
-        return window_->submissionPage();
-    }
-
-    // Waits until the page has loaded `count` documents and the last one has been filled.
-    bool WaitForDocuments(SubmissionView& page, int count) {
-        return PumpUntil([&] {
-            return page.completedDocuments() >= count &&
-                   page.statusPanes()[1].get_text() == "Complete";
-        });
-    }
-
-    // The top-level document's fields by name, as they are now.
-    std::map<std::string, std::string> Fields(SubmissionView& page) {
-        std::optional<DocumentSnapshot> taken;
-        bool answered = false;
-        page.browser()->TakeSnapshot([&](std::optional<DocumentSnapshot> snapshot) {
-            taken = std::move(snapshot);
-            answered = true;
-        });
-        EXPECT_TRUE(PumpUntil([&] { return answered; }));
-        std::map<std::string, std::string> fields;
-        if (taken) {
-            for (const FormElement& element : taken->elements) {
-                // Frames' fields come after the page's own; they are not the page's.
-                if (element.frame.empty()) {
-                    fields[element.name] = element.value;
-                }
-            }
-        }
-        return fields;
+        return testing::WalkToSubmission(*window_, checked);
     }
 
     // Runs `body` as the body of a function in the page's own script world, as the page's
@@ -234,7 +197,7 @@ protected:
 TEST_F(SubmissionTest, FillsTheFormWhenItsPageHasLoaded) {
     SubmissionView& page = StartRun({0});
     ASSERT_TRUE(WaitForDocuments(page, 1));
-    const auto fields = Fields(page);
+    const auto fields = testing::PageFields(page);
     EXPECT_EQ(fields.at("rss"), "http://feed.example/rss");
     EXPECT_EQ(fields.at("mail"), "ann@example.org");
     EXPECT_EQ(fields.at("who"), "Already typed");
@@ -266,7 +229,7 @@ TEST_F(SubmissionTest, BackAfterTwoDirectoriesShowsTheFirstFormAsTheUserLeftIt) 
     page.backButton().signal_clicked().emit();
     ASSERT_TRUE(WaitForAddress(page, 3, server_.Url("/form.html")));
     EXPECT_FALSE(browser.blanked());
-    const auto fields = Fields(page);
+    const auto fields = testing::PageFields(page);
     EXPECT_EQ(fields.at("rss"), "http://feed.example/rss");
     EXPECT_EQ(fields.at("who"), "Typed by the user");
     EXPECT_EQ(fields.at("about"), "About the feed");
@@ -274,7 +237,7 @@ TEST_F(SubmissionTest, BackAfterTwoDirectoriesShowsTheFirstFormAsTheUserLeftIt) 
     page.forwardButton().signal_clicked().emit();
     ASSERT_TRUE(WaitForAddress(page, 4, server_.Url("/second.html")));
     EXPECT_FALSE(browser.blanked());
-    EXPECT_EQ(Fields(page).at("rss"), "http://feed.example/rss");
+    EXPECT_EQ(testing::PageFields(page).at("rss"), "http://feed.example/rss");
 }
 
 TEST_F(SubmissionTest, TabTakesSubmittedBeforeNextDirectoryAndReachesTheBrowserButtons) {
@@ -384,7 +347,7 @@ TEST_F(SubmissionTest, WalksTheCheckedDirectoriesWithTheirStatusTexts) {
     EXPECT_EQ(page.directories().get_active_text(), "Alpha");
     EXPECT_EQ(page.statusPanes()[0].get_text(), "2/2");
     ASSERT_TRUE(WaitForDocuments(page, 2));
-    EXPECT_EQ(Fields(page).at("rss"), "http://feed.example/rss");
+    EXPECT_EQ(testing::PageFields(page).at("rss"), "http://feed.example/rss");
 
     g_signal_emit_by_name(page.nextDirectory().gobj(), "clicked");
     ASSERT_TRUE(PumpUntil([] { return OpenMessageDialog() != nullptr; }));
@@ -446,12 +409,12 @@ TEST_F(SubmissionTest, ThePasteMenuWritesIntoTheFieldThatHadTheFocus) {
     bool done = false;
     page.OnMenuCommand(MenuCommand::kPasteEmail, [&] { done = true; });
     ASSERT_TRUE(PumpUntil([&] { return done; }));
-    EXPECT_EQ(Fields(page).at("rss"), "ann@example.org");
+    EXPECT_EQ(testing::PageFields(page).at("rss"), "ann@example.org");
 
     done = false;
     page.OnMenuCommand(MenuCommand::kPasteFeedTags, [&] { done = true; });
     ASSERT_TRUE(PumpUntil([&] { return done; }));
-    EXPECT_EQ(Fields(page).at("rss"), " news , tech,, rss ");
+    EXPECT_EQ(testing::PageFields(page).at("rss"), " news , tech,, rss ");
 }
 
 TEST_F(SubmissionTest, TheMenuKeyAndShiftF10OpenThePasteMenuAndTheFocusComesBack) {
@@ -461,21 +424,22 @@ TEST_F(SubmissionTest, TheMenuKeyAndShiftF10OpenThePasteMenuAndTheFocusComesBack
     Gtk::Widget& view = dynamic_cast<WebKitBrowser&>(*page.browser()).widget();
     for (const auto& [key, state] : {std::pair{GDK_KEY_Menu, Gdk::ModifierType{}},
                                      std::pair{GDK_KEY_F10, Gdk::ModifierType::SHIFT_MASK}}) {
+        // Not while the focus is outside the page.
         page.nextDirectory().grab_focus();
-        ASSERT_TRUE(testing::PressKey(view, key, state));
+        EXPECT_FALSE(testing::PressKey(page, key, state));
+        view.grab_focus();
+        ASSERT_TRUE(testing::PressKey(page, key, state));
         EXPECT_TRUE(PumpUntil([&] { return page.pasteMenu().get_visible(); }));
         page.pasteMenu().popdown();
         // The keyboard is back in the page, on the field it had.
         EXPECT_TRUE(PumpUntil([&] { return window_->get_focus() == &view; }));
     }
     // F10 alone is not the menu's: it goes on to the page.
-    testing::PressKey(view, GDK_KEY_F10);
-    testing::Pump(std::chrono::milliseconds(100));
-    EXPECT_FALSE(page.pasteMenu().get_visible());
+    EXPECT_FALSE(testing::PressKey(page, GDK_KEY_F10));
     bool done = false;
     page.OnMenuCommand(MenuCommand::kPasteFeedTitle, [&] { done = true; });
     ASSERT_TRUE(PumpUntil([&] { return done; }));
-    EXPECT_EQ(Fields(page).at("rss"), "Ann's Feed");
+    EXPECT_EQ(testing::PageFields(page).at("rss"), "Ann's Feed");
 }
 
 TEST_F(SubmissionTest, ClearAllEmptiesTextFieldsOnly) {
@@ -484,7 +448,7 @@ TEST_F(SubmissionTest, ClearAllEmptiesTextFieldsOnly) {
     bool done = false;
     page.OnMenuCommand(MenuCommand::kClearAll, [&] { done = true; });
     ASSERT_TRUE(PumpUntil([&] { return done; }));
-    const auto fields = Fields(page);
+    const auto fields = testing::PageFields(page);
     for (const char* name : {"rss", "mail", "who", "title", "about", "kw1"}) {
         EXPECT_EQ(fields.at(name), "") << name;
     }
@@ -495,7 +459,7 @@ TEST_F(SubmissionTest, ClearAllEmptiesTextFieldsOnly) {
     done = false;
     page.OnMenuCommand(MenuCommand::kAutoFill, [&] { done = true; });
     ASSERT_TRUE(PumpUntil([&] { return done; }));
-    EXPECT_EQ(Fields(page).at("who"), "Ann Author");
+    EXPECT_EQ(testing::PageFields(page).at("who"), "Ann Author");
 }
 
 TEST_F(SubmissionTest, EachSubmittedTickIsInTheProfileFileAtOnce) {
@@ -532,17 +496,17 @@ TEST_F(SubmissionTest, TheBrowserFolderAndWhatItHeldAreTheOwnersOnly) {
 TEST_F(SubmissionTest, TheAutomaticFillFollowsAScriptOnlyWithinTheSite) {
     SubmissionView& page = StartRun({0});
     ASSERT_TRUE(WaitForAddress(page, 1, server_.Url("/form.html")));
-    EXPECT_EQ(Fields(page).at("mail"), "ann@example.org");
+    EXPECT_EQ(testing::PageFields(page).at("mail"), "ann@example.org");
     EXPECT_EQ(page.statusPanes()[2].get_text(), "127.0.0.1");
     // A page's script that moves on within the site is followed; one that moves to another site
     // is not, and the status bar says where the page is.
     RunScript(page, "location = '/second.html'; return 'ok';");
     ASSERT_TRUE(WaitForAddress(page, 2, server_.Url("/second.html")));
-    EXPECT_EQ(Fields(page).at("rss"), "http://feed.example/rss");
+    EXPECT_EQ(testing::PageFields(page).at("rss"), "http://feed.example/rss");
     RunScript(page, "location = location.href.replace('127.0.0.1', 'localhost'); return 'ok';");
     ASSERT_TRUE(
         WaitForOtherSite(page, 3, otherSite_ + "/second.html", otherSite_ + "/second.html"));
-    EXPECT_EQ(Fields(page).at("rss"), "");
+    EXPECT_EQ(testing::PageFields(page).at("rss"), "");
     EXPECT_EQ(std::string(page.statusPanes()[2].get_text()),
               "localhost" + std::string(kOtherSiteNote));
 }
@@ -598,7 +562,7 @@ TEST_F(SubmissionTest, TheAutomaticFillLeavesAFormOnTheSiteARedirectLedTo) {
     SubmissionView& page = StartRun({3});
     ASSERT_EQ(page.directories().get_active_text(), "Hop");
     ASSERT_TRUE(WaitForOtherSite(page, 1, otherSite_ + "/form.html", server_.Url("/hop")));
-    const auto fields = Fields(page);
+    const auto fields = testing::PageFields(page);
     EXPECT_EQ(fields.at("rss"), "Enter your feed URL");
     EXPECT_EQ(fields.at("mail"), "");
     EXPECT_EQ(fields.at("title"), "");
@@ -609,8 +573,8 @@ TEST_F(SubmissionTest, TheAutomaticFillLeavesAFormOnTheSiteARedirectLedTo) {
     bool done = false;
     page.OnMenuCommand(MenuCommand::kAutoFill, [&] { done = true; });
     ASSERT_TRUE(PumpUntil([&] { return done; }));
-    EXPECT_EQ(Fields(page).at("mail"), "ann@example.org");
-    EXPECT_EQ(Fields(page).at("tracked"), "seen:http://feed.example/rss");
+    EXPECT_EQ(testing::PageFields(page).at("mail"), "ann@example.org");
+    EXPECT_EQ(testing::PageFields(page).at("tracked"), "seen:http://feed.example/rss");
 }
 
 TEST_F(SubmissionTest, TheMenusAutoFillWorksOnAPageOfNoSiteThatIsNotASecureContext) {
@@ -624,12 +588,13 @@ TEST_F(SubmissionTest, TheMenusAutoFillWorksOnAPageOfNoSiteThatIsNotASecureConte
         "document.querySelector('[name=secure]').value = String(isSecureContext)</script>";
     page.browser()->Navigate(dataPage);
     ASSERT_TRUE(WaitForAddress(page, 2, dataPage));
-    EXPECT_EQ(Fields(page), (std::map<std::string, std::string>{{"rss", ""}, {"secure", "false"}}));
+    EXPECT_EQ(testing::PageFields(page),
+              (std::map<std::string, std::string>{{"rss", ""}, {"secure", "false"}}));
     EXPECT_EQ(std::string(page.statusPanes()[2].get_text()), "data:" + std::string(kOtherSiteNote));
     bool done = false;
     page.OnMenuCommand(MenuCommand::kAutoFill, [&] { done = true; });
     ASSERT_TRUE(PumpUntil([&] { return done; }));
-    EXPECT_EQ(Fields(page).at("rss"), "http://feed.example/rss");
+    EXPECT_EQ(testing::PageFields(page).at("rss"), "http://feed.example/rss");
 }
 
 TEST_F(SubmissionTest, DownloadsArePreventedAndSaidSo) {

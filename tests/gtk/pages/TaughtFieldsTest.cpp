@@ -129,34 +129,7 @@ protected:
     // at `position` of the list checked.
     SubmissionView& StartRun(size_t position) {
         window_ = testing::StartMainWindow(data_.path(), server_.hostAndPort());
-        window_->feedInfoPage().feedUrl().set_active(0);
-        g_signal_emit_by_name(window_->feedInfoPage().nextButton().gobj(), "clicked");
-        window_->directoryPage().OnCheckClicked(position, false);
-        g_signal_emit_by_name(window_->directoryPage().submitButton().gobj(), "clicked");
-        return window_->submissionPage();
-    }
-
-    bool WaitForDocuments(SubmissionView& page, int count) {
-        return PumpUntil([&] {
-            return page.completedDocuments() >= count &&
-                   page.statusPanes()[1].get_text() == "Complete";
-        });
-    }
-
-    // The form's fields by name, or by id for those without one.
-    std::map<std::string, std::string> Fields(SubmissionView& page) {
-        std::optional<DocumentSnapshot> taken;
-        bool answered = false;
-        page.browser()->TakeSnapshot([&](std::optional<DocumentSnapshot> snapshot) {
-            taken = std::move(snapshot);
-            answered = true;
-        });
-        EXPECT_TRUE(PumpUntil([&] { return answered; }));
-        std::map<std::string, std::string> fields;
-        for (const FormElement& element : taken ? taken->elements : std::vector<FormElement>{}) {
-            fields[element.name.empty() ? element.id : element.name] = element.value;
-        }
-        return fields;
+        return testing::WalkToSubmission(*window_, {position});
     }
 
     // Runs `body` in the page's own script world, as the user's clicks would.
@@ -198,13 +171,14 @@ protected:
 
 TEST_F(TaughtFieldsTest, ATaughtFieldIsFilledAfterARestartAndAListUpdate) {
     SubmissionView* page = &StartRun(0);
-    ASSERT_TRUE(WaitForDocuments(*page, 1));
+    ASSERT_TRUE(testing::WaitForDocuments(*page, 1));
     // The list's stale hints find the feed's field only.
-    EXPECT_EQ(Fields(*page), (std::map<std::string, std::string>{{"rss", "http://feed.example/rss"},
-                                                                 {"contact_email", ""},
-                                                                 {"tagbox", ""},
-                                                                 {"agree", "on"},
-                                                                 {"about", "About the feed"}}));
+    EXPECT_EQ(testing::PageFields(*page),
+              (std::map<std::string, std::string>{{"rss", "http://feed.example/rss"},
+                                                  {"contact_email", ""},
+                                                  {"tagbox", ""},
+                                                  {"agree", "on"},
+                                                  {"about", "About the feed"}}));
 
     Choose(*page, "[name=contact_email]", MenuCommand::kRememberEmail);
     EXPECT_EQ(page->statusPanes()[3].get_text(),
@@ -223,8 +197,8 @@ TEST_F(TaughtFieldsTest, ATaughtFieldIsFilledAfterARestartAndAListUpdate) {
     EXPECT_EQ(info.st_mode & 07777, 0600u);
     // The menu's "Auto Fill" uses them at once; the single tags field takes the tags as stored.
     Choose(*page, "[name=rss]", MenuCommand::kAutoFill);
-    EXPECT_EQ(Fields(*page).at("contact_email"), "ann@example.org");
-    EXPECT_EQ(Fields(*page).at("tagbox"), " news , tech,, rss ");
+    EXPECT_EQ(testing::PageFields(*page).at("contact_email"), "ann@example.org");
+    EXPECT_EQ(testing::PageFields(*page).at("tagbox"), " news , tech,, rss ");
     EndWindow();
 
     // The list update replaces dfs.dat with a newer list: another directory comes first now.
@@ -246,8 +220,8 @@ TEST_F(TaughtFieldsTest, ATaughtFieldIsFilledAfterARestartAndAListUpdate) {
     EXPECT_FALSE(rows.RowAt(0).taught);
     EXPECT_FALSE(rows.RowAt(2).taught);
     ASSERT_EQ(page->directories().get_active_text(), "Gamma");
-    ASSERT_TRUE(WaitForDocuments(*page, 1));
-    auto fields = Fields(*page);
+    ASSERT_TRUE(testing::WaitForDocuments(*page, 1));
+    auto fields = testing::PageFields(*page);
     EXPECT_EQ(fields.at("contact_email"), "ann@example.org");
     EXPECT_EQ(fields.at("tagbox"), " news , tech,, rss ");
     EXPECT_EQ(fields.at("rss"), "http://feed.example/rss");
@@ -257,7 +231,7 @@ TEST_F(TaughtFieldsTest, ATaughtFieldIsFilledAfterARestartAndAListUpdate) {
     EXPECT_EQ(ReadFile(hintsFile), "[Gamma]\nTags=tagbox\n");
     RunScript(*page, "document.querySelector('[name=contact_email]').value = ''; return 1;");
     Choose(*page, "[name=rss]", MenuCommand::kAutoFill);
-    fields = Fields(*page);
+    fields = testing::PageFields(*page);
     EXPECT_EQ(fields.at("contact_email"), "");
     EXPECT_EQ(fields.at("tagbox"), " news , tech,, rss ");
 
@@ -269,7 +243,7 @@ TEST_F(TaughtFieldsTest, ATaughtFieldIsFilledAfterARestartAndAListUpdate) {
 
 TEST_F(TaughtFieldsTest, ThePasteMenuOffersRememberThisFieldAs) {
     SubmissionView& page = StartRun(0);
-    ASSERT_TRUE(WaitForDocuments(page, 1));
+    ASSERT_TRUE(testing::WaitForDocuments(page, 1));
     const Glib::RefPtr<Gio::MenuModel> menu = page.pasteMenu().get_menu_model();
     ASSERT_TRUE(menu);
     // The last section holds the submenu.

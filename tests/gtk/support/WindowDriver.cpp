@@ -240,6 +240,44 @@ std::vector<std::string> MisnamedControls(Gtk::Widget& layout) {
     return misnamed;
 }
 
+SubmissionView& WalkToSubmission(MainWindow& window, const std::vector<size_t>& checked) {
+    FeedInfoView& feedPage = window.feedInfoPage();
+    feedPage.feedUrl().set_active(0);
+    g_signal_emit_by_name(feedPage.nextButton().gobj(), "clicked");
+    DirectoryView& directories = window.directoryPage();
+    for (size_t position : checked) {
+        directories.OnCheckClicked(position, false);
+    }
+    g_signal_emit_by_name(directories.submitButton().gobj(), "clicked");
+    return window.submissionPage();
+}
+
+bool WaitForDocuments(SubmissionView& page, int count) {
+    return PumpUntil([&] {
+        return page.completedDocuments() >= count && page.statusPanes()[1].get_text() == "Complete";
+    });
+}
+
+std::map<std::string, std::string> PageFields(SubmissionView& page) {
+    std::optional<DocumentSnapshot> taken;
+    bool answered = false;
+    page.browser()->TakeSnapshot([&](std::optional<DocumentSnapshot> snapshot) {
+        taken = std::move(snapshot);
+        answered = true;
+    });
+    PumpUntil([&] { return answered; });
+    std::map<std::string, std::string> fields;
+    if (taken) {
+        for (const FormElement& element : taken->elements) {
+            // Frames' fields come after the page's own; they are not the page's.
+            if (element.frame.empty()) {
+                fields[element.name.empty() ? element.id : element.name] = element.value;
+            }
+        }
+    }
+    return fields;
+}
+
 void EmitClick(Gtk::Widget& widget, double x, double y) {
     std::unique_ptr<GListModel, ObjectDeleter> controllers(
         gtk_widget_observe_controllers(widget.gobj()));

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,17 @@ bool PressKey(Gtk::Widget& widget, guint key, Gdk::ModifierType state = Gdk::Mod
 // labelled-by relation or, for buttons and check boxes, their own text; a picture button must be
 // a button, and a picture that opens an address (style class "pressable-link") a link.
 std::vector<std::string> MisnamedControls(Gtk::Widget& layout);
+
+// Walks a started window from the feed page to the submission page: the first saved feed picked,
+// "Next", the directories at the display positions `checked` checked, "Submit".
+SubmissionView& WalkToSubmission(MainWindow& window, const std::vector<size_t>& checked);
+
+// Waits until the submission page has loaded `count` documents and the last one's pass has run.
+bool WaitForDocuments(SubmissionView& page, int count);
+
+// The fields of the submission page's top-level document (not its frames') as they are now, by
+// name (by id for a field without one).
+std::map<std::string, std::string> PageFields(SubmissionView& page);
 
 // Clicks a widget's GestureClick the way a mouse would: press and release at (x, y) with the
 // primary button.
