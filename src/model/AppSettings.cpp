@@ -64,7 +64,12 @@ SaveError SaveSettings(const std::filesystem::path& file, const AppSettings& set
         keyFile = Glib::KeyFile::create();
     }
     keyFile->set_value(kSection, kDirDateKey, std::to_string(settings.dirDate));
-    return WriteFileAtomically(file, keyFile->to_data().raw());
+    const std::string text = keyFile->to_data().raw();
+    // The same content is not written again: no flush and rename at every start.
+    if (const auto current = ReadWholeFile(file); current && *current == text) {
+        return std::nullopt;
+    }
+    return WriteFileAtomically(file, text);
 }
 
 }  // namespace feedcaster

@@ -25,7 +25,8 @@ struct AppSettings {
 AppSettings LoadSettings(const std::filesystem::path& file);
 
 // Writes dirDate to Setting.ini as decimal text, keeping whatever else the file holds ([Update]
-// among it); the file is replaced whole, so a failed save leaves the old one.
+// among it); the file is replaced whole, so a failed save leaves the old one. A file that already
+// holds exactly that content is left untouched.
 [[nodiscard]] SaveError SaveSettings(const std::filesystem::path& file,
                                      const AppSettings& settings);
 

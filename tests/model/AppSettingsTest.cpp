@@ -99,6 +99,25 @@ TEST(SaveSettings, ANewFileIsTheOwnersOnlyAndAnOldOneKeepsItsMode) {
     EXPECT_EQ(info.st_mode & 07777, 0644u);
 }
 
+TEST(SaveSettings, LeavesAFileThatAlreadySaysTheSameAlone) {
+    TempDir dir;
+    const auto file = dir / "Setting.ini";
+    const auto inode = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(file.c_str(), &info), 0);
+        return info.st_ino;
+    };
+    ASSERT_FALSE(SaveSettings(file, AppSettings{20261101}));
+    const ino_t first = inode();
+    // The same date again: no new file is renamed over the old one.
+    ASSERT_FALSE(SaveSettings(file, AppSettings{20261101}));
+    EXPECT_EQ(inode(), first);
+    // Another date is written, as a new file.
+    ASSERT_FALSE(SaveSettings(file, AppSettings{20261102}));
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(LoadSettings(file).dirDate, 20261102);
+}
+
 TEST(SaveSettings, KeepsEverythingElseInTheFile) {
     struct Case {
         const char* what;
