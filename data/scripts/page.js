@@ -181,21 +181,34 @@
         ];
     };
 
-    // The program's case fold: A to Z become a to z, every other character stays itself.
-    const asciiLower = text => text.replace(/[A-Z]/g, c => c.toLowerCase());
+    // The selector of the inputs and text areas a snapshot holds: every one for `names` '', else
+    // those whose name or id is one of the JSON list `names` without ASCII case (the "i" flag
+    // compares exactly so), in one query that the browser answers in document order; '' for an
+    // empty list, which holds none.
+    const fieldSelector = names => {
+        if (names === '') {
+            return 'input, textarea';
+        }
+        const parts = [];
+        for (const name of JSON.parse(names)) {
+            const value = CSS.escape(String(name));
+            for (const tag of ['input', 'textarea']) {
+                parts.push(`${tag}[name="${value}" i]`, `${tag}[id="${value}" i]`);
+            }
+        }
+        return parts.join(', ');
+    };
 
     // The entries of `doc` and of the frames in it, depth first: its own fields first, then each
     // frame's in order. A cross-origin frame is an entry of its own and is not entered.
-    const collect = (doc, path, chain, keeps, entries) => {
+    const collect = (doc, path, chain, selector, entries) => {
         listenForTouches(doc);
-        for (const element of doc.querySelectorAll('input, textarea')) {
-            if (keeps(element)) {
-                const editor = editorOf(element);
-                if (editor?.editable) {
-                    editableFields.set(editor.editable, element);
-                }
-                entries.push({ element, path, chain, editor });
+        for (const element of selector === '' ? [] : doc.querySelectorAll(selector)) {
+            const editor = editorOf(element);
+            if (editor?.editable) {
+                editableFields.set(editor.editable, element);
             }
+            entries.push({ element, path, chain, editor });
         }
         doc.querySelectorAll('iframe, frame').forEach((frame, index) => {
             const framePath = path.concat(index);
@@ -204,7 +217,7 @@
                 entries.push({ element: frame, path: framePath, chain, crossOrigin: true });
                 return;
             }
-            collect(inner, framePath, chain.concat([[frame, inner]]), keeps, entries);
+            collect(inner, framePath, chain.concat([[frame, inner]]), selector, entries);
         });
         return entries;
     };
@@ -327,10 +340,7 @@
         // equals one of them compared without ASCII case. Answers {token, address, elements:
         // [[tag, type, name, value, id, frame, editor, filledBy, touched, refused, trap], ...]}.
         snapshot(names) {
-            const wanted = names === '' ? null : new Set(JSON.parse(names).map(asciiLower));
-            const keeps = e => wanted === null ||
-                ['name', 'id'].some(a => wanted.has(asciiLower(e.getAttribute(a) ?? '')));
-            const entries = collect(document, [], [], keeps, []);
+            const entries = collect(document, [], [], fieldSelector(names), []);
             serial += 1;
             const token = documentId + '/' + serial;
             snapshot = { token, entries };

@@ -48,6 +48,14 @@ constexpr const char* kModernFormPage = R"(<!DOCTYPE html>
 <input type="number" name="Mail">
 </form></body></html>)";
 
+// Fields whose names and ids a list's hints find without case, one whose name holds the
+// characters of a selector, and others no hint names.
+constexpr const char* kNamedFieldsPage = R"(<!DOCTYPE html>
+<html><body><form>
+<input name="URL"><input id="Mail"><input name="other"><textarea name='we"ird]x'></textarea>
+<input name="mail2"><input name="url">
+</form></body></html>)";
+
 class WebKitBrowserTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { testing::InitGtkOnce(); }
@@ -56,6 +64,8 @@ protected:
         server_.Serve("/form.html", HttpResponse(200, kFormPage, {"Content-Type: text/html"}));
         server_.Serve("/modern.html",
                       HttpResponse(200, kModernFormPage, {"Content-Type: text/html"}));
+        server_.Serve("/named.html",
+                      HttpResponse(200, kNamedFieldsPage, {"Content-Type: text/html"}));
         server_.Serve("/other.html", HttpResponse(200, "<input name='first' value='other'>",
                                                   {"Content-Type: text/html"}));
         window_.set_child(browser_.widget());
@@ -151,6 +161,28 @@ TEST_F(WebKitBrowserTest, AWriteLandsOnlyWhileItsSnapshotIsTheLatestOfItsDocumen
     ASSERT_TRUE(Load(server_.Url("/other.html")));
     EXPECT_FALSE(WriteFirst(*onForm, "into another page"));
     EXPECT_EQ(Fields().at("first"), "other");
+}
+
+TEST_F(WebKitBrowserTest, ASnapshotOfNamesHoldsTheFieldsTheyNameWithoutCaseInDocumentOrder) {
+    ASSERT_TRUE(Load(server_.Url("/named.html")));
+    const auto names = [&](const std::vector<std::string>& wanted) {
+        std::optional<std::optional<DocumentSnapshot>> answer;
+        browser_.TakeSnapshotOf(wanted,
+                                [&](std::optional<DocumentSnapshot> taken) { answer = taken; });
+        EXPECT_TRUE(PumpUntil([&] { return answer.has_value(); }));
+        std::vector<std::string> found;
+        if (answer && *answer) {
+            for (const FormElement& element : (*answer)->elements) {
+                found.push_back(element.name.empty() ? "#" + element.id : element.name);
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(names({"url", "MAIL", "we\"ird]x"}),
+              (std::vector<std::string>{"URL", "#Mail", "we\"ird]x", "url"}));
+    // A name written as a piece of selector is only a name.
+    EXPECT_EQ(names({"\"], input, [x=\""}), std::vector<std::string>{});
+    EXPECT_EQ(names({}), std::vector<std::string>{});
 }
 
 TEST_F(WebKitBrowserTest, BlankHidesThePageUntilTheNextOneWithoutTouchingItOrTheHistory) {
