@@ -18,13 +18,9 @@ constexpr const char* kDirDateKey = "DirDate";
 constexpr const char* kUpdateSection = "Update";
 constexpr const char* kUpdateHostKey = "Host";
 
-// The key file, or nothing when the file is missing or not a key file.
-Glib::RefPtr<Glib::KeyFile> LoadKeyFile(const std::filesystem::path& file) {
-    const auto bytes = ReadWholeFile(file);
-    if (!bytes) {
-        return {};
-    }
-    const std::string text = ReadableKeyFileText(bytes.value()).text;
+// The key file the bytes of a file hold, or nothing when they are not a key file.
+Glib::RefPtr<Glib::KeyFile> KeyFileFrom(const std::string& bytes) {
+    const std::string text = ReadableKeyFileText(bytes).text;
     auto keyFile = Glib::KeyFile::create();
     try {
         keyFile->load_from_data(text, Glib::KeyFile::Flags::KEEP_COMMENTS);
@@ -33,6 +29,12 @@ Glib::RefPtr<Glib::KeyFile> LoadKeyFile(const std::filesystem::path& file) {
         return {};
     }
     return keyFile;
+}
+
+// The key file, or nothing when the file is missing or not a key file.
+Glib::RefPtr<Glib::KeyFile> LoadKeyFile(const std::filesystem::path& file) {
+    const auto bytes = ReadWholeFile(file);
+    return bytes ? KeyFileFrom(bytes.value()) : Glib::RefPtr<Glib::KeyFile>();
 }
 
 }  // namespace
@@ -59,14 +61,15 @@ AppSettings LoadSettings(const std::filesystem::path& file) {
 
 SaveError SaveSettings(const std::filesystem::path& file, const AppSettings& settings) {
     // Whatever else a readable file holds is kept; an unreadable one is replaced.
-    auto keyFile = LoadKeyFile(file);
+    const auto current = ReadWholeFile(file);
+    auto keyFile = current ? KeyFileFrom(current.value()) : Glib::RefPtr<Glib::KeyFile>();
     if (!keyFile) {
         keyFile = Glib::KeyFile::create();
     }
     keyFile->set_value(kSection, kDirDateKey, std::to_string(settings.dirDate));
     const std::string text = keyFile->to_data().raw();
     // The same content is not written again: no flush and rename at every start.
-    if (const auto current = ReadWholeFile(file); current && *current == text) {
+    if (current && current.value() == text) {
         return std::nullopt;
     }
     return WriteFileAtomically(file, text);

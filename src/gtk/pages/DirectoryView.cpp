@@ -48,7 +48,7 @@ public:
                 bar_.set_content_height(16);
                 bar_.set_draw_func(
                     [this](const Cairo::RefPtr<Cairo::Context>& cairo, int width, int height) {
-                        const ThemeSample theme = SampleTheme(bar_);
+                        const ThemePalette& theme = ThemeColours();
                         DrawPageRankBar(cairo, width, height, pageRank_, theme.viewBackground,
                                         theme.viewText);
                     });

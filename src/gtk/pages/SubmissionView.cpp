@@ -502,7 +502,7 @@ void SubmissionView::DrawRankBar(const Cairo::RefPtr<Cairo::Context>& cairo, int
                                  int height) {
     // No bar while the run has no current directory.
     if (const DirectoryRecord* directory = run_.CurrentDirectory(host_.state())) {
-        const ThemeSample theme = SampleTheme(rankBar_);
+        const ThemePalette& theme = ThemeColours();
         DrawPageRankBar(cairo, width, height, directory->pageRank, theme.viewBackground,
                         theme.viewText);
     }

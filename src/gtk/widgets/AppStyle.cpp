@@ -58,6 +58,12 @@ Rgb ThemeColour(const Glib::RefPtr<Gtk::StyleContext>& style, const char* name, 
     return style->lookup_color(name, colour) ? ToRgb(colour) : fallback;
 }
 
+// The theme's colours as last read: light until the style is installed.
+ThemePalette& CurrentPalette() {
+    static ThemePalette palette{{1, 1, 1}, {0, 0, 0}, {1, 1, 1}, {0.21, 0.52, 0.89}};
+    return palette;
+}
+
 // Lays the colours chosen against the current theme over it, and again each time the theme
 // changes.
 void FollowTheme(const Glib::RefPtr<Gdk::Display>& display) {
@@ -70,7 +76,8 @@ void FollowTheme(const Glib::RefPtr<Gdk::Display>& display) {
     const auto update = [] {
         const auto style = probe->get_style_context();
         const Rgb white{1, 1, 1}, black{0, 0, 0};
-        const ThemePalette theme{
+        ThemePalette& theme = CurrentPalette();
+        theme = {
             ThemeColour(style, "theme_base_color", white),
             ThemeColour(style, "theme_text_color", black),
             ThemeColour(style, "theme_bg_color", white),
@@ -86,11 +93,8 @@ void FollowTheme(const Glib::RefPtr<Gdk::Display>& display) {
 
 }  // namespace
 
-ThemeSample SampleTheme(Gtk::Widget& widget) {
-    const auto style = widget.get_style_context();
-    const Rgb white{1, 1, 1}, black{0, 0, 0};
-    return {ThemeColour(style, "theme_base_color", white),
-            ThemeColour(style, "theme_text_color", black)};
+const ThemePalette& ThemeColours() {
+    return CurrentPalette();
 }
 
 void InstallAppStyle() {

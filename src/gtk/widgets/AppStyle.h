@@ -1,17 +1,11 @@
 #pragma once
 
-#include <gtkmm/widget.h>
-
 #include "pages/theme/ThemeColors.h"
 
 namespace feedcaster {
 
-// The theme's view colours where `widget` is, for what the program draws itself.
-struct ThemeSample {
-    Rgb viewBackground;
-    Rgb viewText;
-};
-ThemeSample SampleTheme(Gtk::Widget& widget);
+// The theme's colours, read once each time the theme changes, for what the program draws itself.
+const ThemePalette& ThemeColours();
 
 // Loads the program's style sheet for the default display, once: the compact font and control
 // heights the pixel layouts are made for, and the directory list's row colours, which follow the
